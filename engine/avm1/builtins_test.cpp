@@ -330,5 +330,47 @@ TEST_F(BuiltinsTest, MathConvertsItsFirstTwoArguments) {
     EXPECT_EQ(Call(math, "min", {N(2), Value()}), "NaN");
 }
 
+TEST_F(BuiltinsTest, TextFormatConvertsWhatItIsGiven) {
+    Object* ctor = vm.Get(vm.Global(), "TextFormat").AsObject();
+    ASSERT_TRUE(ctor);
+    // The constructor truncates pixel values and leaves an unknown align unset; assignment
+    // rounds halves to even, keeps margins at 0 or more and ignores an unknown align.
+    const struct {
+        const char* property;
+        size_t argument;  // of the constructor
+        Value given;
+        const char* constructed;
+        const char* assigned;  // over a format made with align "right" and margins 4
+    } kCases[] = {
+        {"size", 1, Value::Number(-10.9), "-10", "-11"},
+        {"size", 1, Value::Number(2.5), "2", "2"},
+        {"size", 1, Value::Number(-9.5), "-9", "-10"},
+        {"indent", 11, Value::Number(1.5), "1", "2"},
+        {"leftMargin", 9, Value::Number(-10.5), "-10", "0"},
+        {"rightMargin", 10, Value::Number(19.5), "19", "20"},
+        {"color", 2, Value::Number(-11), "4294967285", "4294967285"},
+        {"bold", 3, Value::Number(0.5), "true", "true"},
+        {"font", 0, Value::Number(1.5), "1.5", "1.5"},
+        {"align", 8, Value::String("middle"), "null", "right"},
+        {"align", 8, Value::String("CENTER"), "center", "center"},
+        {"align", 8, Value::Null(), "null", "right"},
+        {"size", 1, Value(), "null", "null"},
+    };
+    for (const auto& c : kCases) {
+        std::vector<Value> args(13);
+        args[c.argument] = c.given;
+        Object* made = vm.Construct(ctor, args).AsObject();
+        ASSERT_TRUE(made);
+        EXPECT_EQ(vm.ToString(vm.Get(made, c.property)), c.constructed) << c.property << " " << vm.ToString(c.given);
+        std::vector<Value> base(13);
+        base[8] = S("right");
+        base[9] = base[10] = N(4);
+        Object* assigned = vm.Construct(ctor, base).AsObject();
+        ASSERT_TRUE(assigned);
+        vm.Set(assigned, c.property, c.given);
+        EXPECT_EQ(vm.ToString(vm.Get(assigned, c.property)), c.assigned) << c.property << " " << vm.ToString(c.given);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::avm1

@@ -1,8 +1,11 @@
 // TextField methods, the TextFormat class and Selection (keyboard focus).
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "engine/avm1/builtins.h"
+#include "engine/avm1/builtins_geom.h"
 
 namespace velmora::avm1 {
 
@@ -13,97 +16,141 @@ using text::TextFormat;
 
 constexpr const char* kAlignNames[] = {"left", "right", "center", "justify"};
 
-// TextFormat's fields in the order the constructor takes them, then the rest.
-constexpr const char* kFormatFields[] = {"font", "size", "color", "bold", "italic", "underline", "url", "target",
-                                         "align", "leftMargin", "rightMargin", "indent", "leading", "blockIndent",
-                                         "tabStops", "bullet", "kerning", "letterSpacing"};
-
-Value OptionalNumber(const std::optional<double>& v) { return v ? Value::Number(*v) : Value::Null(); }
-Value OptionalBool(const std::optional<bool>& v) { return v ? Value::Bool(*v) : Value::Null(); }
-Value OptionalString(const std::optional<std::string>& v) { return v ? Value::String(*v) : Value::Null(); }
-
 bool IsSet(const Value& v) { return !v.IsUndefined() && !v.IsNull(); }
 
-Object* NewFormatObject(Vm& vm) {
-    Object* o = vm.Make<Object>(vm.Protos().textFormat);
-    for (const char* name : kFormatFields) o->SetOwn(name, Value::Null(), vm.Version());
-    return o;
+// A TextFormat instance keeps its attributes natively; the prototype's accessors convert
+// what scripts assign the way the player does.
+struct TextFormatData : NativeData {
+    TextFormat format;
+};
+
+enum class FieldKind : uint8_t { Text, Size, Color, Flag, Align, Margin, Signed, Spacing, TabStops };
+
+struct FormatField {
+    const char* name;
+    FieldKind kind;
+    std::optional<std::string> TextFormat::*text = nullptr;
+    std::optional<double> TextFormat::*number = nullptr;
+    std::optional<bool> TextFormat::*flag = nullptr;
+};
+
+// In the order the constructor takes them (the first 13), then the rest.
+const FormatField kFormatFields[] = {
+    {"font", FieldKind::Text, &TextFormat::font},
+    {"size", FieldKind::Size, nullptr, &TextFormat::size},
+    {"color", FieldKind::Color},
+    {"bold", FieldKind::Flag, nullptr, nullptr, &TextFormat::bold},
+    {"italic", FieldKind::Flag, nullptr, nullptr, &TextFormat::italic},
+    {"underline", FieldKind::Flag, nullptr, nullptr, &TextFormat::underline},
+    {"url", FieldKind::Text, &TextFormat::url},
+    {"target", FieldKind::Text, &TextFormat::target},
+    {"align", FieldKind::Align},
+    {"leftMargin", FieldKind::Margin, nullptr, &TextFormat::leftMargin},
+    {"rightMargin", FieldKind::Margin, nullptr, &TextFormat::rightMargin},
+    {"indent", FieldKind::Signed, nullptr, &TextFormat::indent},
+    {"leading", FieldKind::Signed, nullptr, &TextFormat::leading},
+    {"blockIndent", FieldKind::Signed, nullptr, &TextFormat::blockIndent},
+    {"tabStops", FieldKind::TabStops},
+    {"bullet", FieldKind::Flag, nullptr, nullptr, &TextFormat::bullet},
+    {"kerning", FieldKind::Flag, nullptr, nullptr, &TextFormat::kerning},
+    {"letterSpacing", FieldKind::Spacing, nullptr, &TextFormat::letterSpacing},
+};
+constexpr size_t kConstructorFields = 13;
+
+// Whole-pixel attributes: the constructor truncates, assignment rounds halves to even.
+double WholePixels(double n, bool constructing) {
+    if (!std::isfinite(n)) return 0;
+    return constructing ? std::trunc(n) : n - std::remainder(n, 1.0);
 }
 
-Value FormatToObject(Vm& vm, const TextFormat& f) {
-    Object* o = NewFormatObject(vm);
-    auto set = [&](const char* name, Value v) { o->SetOwn(name, std::move(v), vm.Version()); };
-    set("font", OptionalString(f.font));
-    set("size", OptionalNumber(f.size));
-    set("color", f.color ? Value::Number(*f.color) : Value::Null());
-    set("bold", OptionalBool(f.bold));
-    set("italic", OptionalBool(f.italic));
-    set("underline", OptionalBool(f.underline));
-    set("url", OptionalString(f.url));
-    set("target", OptionalString(f.target));
-    set("align", f.align ? Value::String(kAlignNames[static_cast<int>(*f.align)]) : Value::Null());
-    set("leftMargin", OptionalNumber(f.leftMargin));
-    set("rightMargin", OptionalNumber(f.rightMargin));
-    set("indent", OptionalNumber(f.indent));
-    set("leading", OptionalNumber(f.leading));
-    set("blockIndent", OptionalNumber(f.blockIndent));
-    set("bullet", OptionalBool(f.bullet));
-    set("kerning", OptionalBool(f.kerning));
-    set("letterSpacing", OptionalNumber(f.letterSpacing));
-    if (f.tabStops) {
+// Stores `v` in one attribute. Unset values clear it, except that align keeps its value
+// when assigned nothing or an unknown name (the constructor leaves an unknown one unset).
+void AssignField(Vm& vm, TextFormat& f, const FormatField& field, const Value& v, bool constructing) {
+    if (!IsSet(v)) {
+        if (field.kind == FieldKind::Align && !constructing) return;
+        if (field.text) (f.*field.text).reset();
+        if (field.number) (f.*field.number).reset();
+        if (field.flag) (f.*field.flag).reset();
+        if (field.kind == FieldKind::Color) f.color.reset();
+        if (field.kind == FieldKind::Align) f.align.reset();
+        if (field.kind == FieldKind::TabStops) f.tabStops.reset();
+        return;
+    }
+    switch (field.kind) {
+    case FieldKind::Text: f.*field.text = vm.ToString(v); break;
+    case FieldKind::Flag: f.*field.flag = vm.ToBool(v); break;
+    case FieldKind::Color: f.color = ToUint32(vm.ToNumber(v)); break;  // fields keep the low 24 bits
+    case FieldKind::Size:
+    case FieldKind::Signed: f.*field.number = WholePixels(vm.ToNumber(v), constructing); break;
+    case FieldKind::Margin: {
+        const double n = WholePixels(vm.ToNumber(v), constructing);
+        f.*field.number = constructing ? n : std::max(0.0, n);
+        break;
+    }
+    case FieldKind::Spacing: {
+        const double n = vm.ToNumber(v);
+        f.*field.number = std::isfinite(n) ? n : 0;
+        break;
+    }
+    case FieldKind::Align: {
+        const std::string name = FoldCase(vm.ToString(v));
+        bool known = false;
+        for (int i = 0; i < 4; ++i) {
+            if (name == kAlignNames[i]) {
+                f.align = static_cast<TextAlign>(i);
+                known = true;
+            }
+        }
+        if (!known && constructing) f.align.reset();
+        break;
+    }
+    case FieldKind::TabStops: {
+        ArrayObject* stops = v.AsObject() ? v.AsObject()->AsArray() : nullptr;
+        if (!stops) {
+            f.tabStops.reset();
+            break;
+        }
+        std::vector<double> list;
+        for (const Value& stop : stops->Items()) list.push_back(WholePixels(vm.ToNumber(stop), constructing));
+        f.tabStops = std::move(list);
+        break;
+    }
+    }
+}
+
+Value ReadField(Vm& vm, const TextFormat& f, const FormatField& field) {
+    switch (field.kind) {
+    case FieldKind::Text: return f.*field.text ? Value::String(*(f.*field.text)) : Value::Null();
+    case FieldKind::Flag: return f.*field.flag ? Value::Bool(*(f.*field.flag)) : Value::Null();
+    case FieldKind::Color: return f.color ? Value::Number(*f.color) : Value::Null();
+    case FieldKind::Align: return f.align ? Value::String(kAlignNames[static_cast<int>(*f.align)]) : Value::Null();
+    case FieldKind::TabStops: {
+        if (!f.tabStops) return Value::Null();
         ArrayObject* a = vm.NewArray();
         for (double stop : *f.tabStops) a->Push(Value::Number(stop));
-        set("tabStops", Value::Obj(a));
-    } else {
-        set("tabStops", Value::Null());
+        return Value::Obj(a);
     }
+    default: return f.*field.number ? Value::Number(*(f.*field.number)) : Value::Null();
+    }
+}
+
+TextFormatData* FormatData(const Value& v) { return v.AsObject() ? v.AsObject()->Data<TextFormatData>() : nullptr; }
+
+Value FormatToObject(Vm& vm, const TextFormat& f) {
+    Object* o = vm.Make<Object>(vm.Protos().textFormat);
+    auto data = std::make_unique<TextFormatData>();
+    data->format = f;
+    o->SetData(std::move(data));
     return Value::Obj(o);
 }
 
+// A TextFormat instance's attributes; another object's are read through its properties.
 TextFormat FormatFromObject(Vm& vm, Object* o) {
     TextFormat f;
     if (!o) return f;
-    auto get = [&](const char* name) { return vm.Get(o, name); };
-    auto number = [&](const char* name, std::optional<double>& field, bool whole) {
-        Value v = get(name);
-        if (!IsSet(v)) return;
-        double n = vm.ToNumber(v);
-        if (std::isfinite(n)) field = whole ? std::trunc(n) : n;
-    };
-    auto flag = [&](const char* name, std::optional<bool>& field) {
-        Value v = get(name);
-        if (IsSet(v)) field = vm.ToBool(v);
-    };
-    auto string = [&](const char* name, std::optional<std::string>& field) {
-        Value v = get(name);
-        if (IsSet(v)) field = vm.ToString(v);
-    };
-    string("font", f.font);
-    number("size", f.size, true);
-    if (Value c = get("color"); IsSet(c)) f.color = text::ColorFromNumber(vm.ToNumber(c));
-    flag("bold", f.bold);
-    flag("italic", f.italic);
-    flag("underline", f.underline);
-    string("url", f.url);
-    string("target", f.target);
-    if (Value a = get("align"); IsSet(a)) {
-        std::string name = FoldCase(vm.ToString(a));
-        for (int i = 0; i < 4; ++i)
-            if (name == kAlignNames[i]) f.align = static_cast<TextAlign>(i);
-    }
-    number("leftMargin", f.leftMargin, true);
-    number("rightMargin", f.rightMargin, true);
-    number("indent", f.indent, true);
-    number("leading", f.leading, true);
-    number("blockIndent", f.blockIndent, true);
-    flag("bullet", f.bullet);
-    flag("kerning", f.kerning);
-    number("letterSpacing", f.letterSpacing, false);
-    if (Object* stops = get("tabStops").AsObject(); stops && stops->AsArray()) {
-        std::vector<double> list;
-        for (const Value& v : stops->AsArray()->Items()) list.push_back(vm.ToNumber(v));
-        f.tabStops = std::move(list);
-    }
+    if (const TextFormatData* data = o->Data<TextFormatData>()) return data->format;
+    for (const FormatField& field : kFormatFields)
+        if (Value v = vm.Get(o, field.name); IsSet(v)) AssignField(vm, f, field, v, false);
     return f;
 }
 
@@ -115,12 +162,26 @@ void InstallTextFormat(Vm& vm) {
         [](Vm& v, CallContext& c) -> Value {
             Object* self = c.thisValue.AsObject();
             if (!self) return {};
-            for (const char* name : kFormatFields) self->SetOwn(name, Value::Null(), v.Version());
-            for (size_t i = 0; i < c.args.size() && i < 13; ++i)
-                if (IsSet(c.args[i])) self->SetOwn(kFormatFields[i], c.args[i], v.Version());
+            auto data = std::make_unique<TextFormatData>();
+            for (size_t i = 0; i < c.args.size() && i < kConstructorFields; ++i)
+                if (IsSet(c.args[i])) AssignField(v, data->format, kFormatFields[i], c.args[i], true);
+            self->SetData(std::move(data));
             return c.thisValue;
         },
         proto);
+    for (const FormatField& field : kFormatFields) {
+        DefineAccessor(
+            vm, proto, field.name,
+            [&field](Vm& v, CallContext& c) -> Value {
+                TextFormatData* d = FormatData(c.thisValue);
+                return d ? ReadField(v, d->format, field) : Value();
+            },
+            [&field](Vm& v, CallContext& c) -> Value {
+                if (TextFormatData* d = FormatData(c.thisValue)) AssignField(v, d->format, field, c.Arg(0), false);
+                return {};
+            },
+            0);
+    }
     // display takes only the player's three values; anything else is "block". It lives in
     // the object's internal value.
     Property& display = proto->Define("display", Value(), kDontEnum);
@@ -152,7 +213,7 @@ void InstallTextFieldMethods(Vm& vm, Object* tf) {
         while (numbers < c.args.size() && numbers < 2 && IsSet(c.args[numbers])) ++numbers;
         Range(v, c, numbers, begin, end);
         TextFormat f;
-        if (!d.GetTextFormat(clip, begin, end, false, f)) return Value::Obj(NewFormatObject(v));
+        if (!d.GetTextFormat(clip, begin, end, false, f)) return FormatToObject(v, TextFormat{});
         return FormatToObject(v, f);
     });
     ClipMethod(vm, tf, "getNewTextFormat", [](Vm& v, CallContext&, DisplayHost& d, ClipId clip) -> Value {

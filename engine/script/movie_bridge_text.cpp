@@ -196,9 +196,12 @@ bool MovieBridge::GetTextFormat(ClipId clip, int begin, int end, bool newText, t
     return true;
 }
 
-void MovieBridge::SetTextFormat(ClipId clip, int begin, int end, bool newText, const text::TextFormat& format) {
+void MovieBridge::SetTextFormat(ClipId clip, int begin, int end, bool newText, const text::TextFormat& given) {
     EditText* f = Field(clip);
     if (!f) return;
+    // A TextFormat holds any 32-bit colour; text shows its low 24 bits.
+    text::TextFormat format = given;
+    if (format.color) *format.color &= 0xFFFFFF;
     if (newText) {
         f->SetNewTextFormat(format);
         return;
