@@ -166,6 +166,7 @@ bool MovieBridge::SetNativeProperty(ClipId clip, std::string_view name, const Ho
         else f->restrict = TextOf(v);
     } else if (is("variable")) {
         f->variable = v.kind == HostValue::Kind::Null || v.kind == HostValue::Kind::Undefined ? "" : TextOf(v);
+        f->variableValue.reset();
         PullVariable(clip);
     } else if (is("scroll")) f->SetScroll(NumberOf(v));
     else if (is("hscroll")) f->SetHScroll(NumberOf(v));
@@ -267,18 +268,30 @@ void MovieBridge::PullVariable(ClipId clip) {
     EditText* f = Field(clip);
     avm1::Value value = m_vm->Get(scope, name);
     if (value.IsUndefined()) {
-        // An unset variable takes the field's text; an empty field leaves it unset.
-        if (f->Length() > 0) m_vm->Set(scope, name, avm1::Value::String(f->Text()));
+        // On binding, an unset variable takes the field's text (an empty field leaves it
+        // unset). A variable deleted later stays deleted; the field keeps its text.
+        if (!f->variableValue) {
+            if (f->Length() > 0) m_vm->Set(scope, name, avm1::Value::String(f->Text()));
+            f->variableValue = f->Text();
+        }
         return;
     }
     std::string text = m_vm->ToString(value);
+    // The field follows the variable when it changes, not the other way round: text a
+    // script gave the field stays when the variable refused it.
+    if (f->variableValue == text) return;
+    f->variableValue = text;
     if (text != (f->html ? f->HtmlText() : f->Text())) f->SetContent(text);
 }
 
 void MovieBridge::PushVariable(ClipId clip) {
     avm1::Object* scope = nullptr;
     std::string name;
-    if (BoundVariable(clip, scope, name)) m_vm->Set(scope, name, avm1::Value::String(Field(clip)->Text()));
+    if (!BoundVariable(clip, scope, name)) return;
+    EditText* f = Field(clip);
+    m_vm->Set(scope, name, avm1::Value::String(f->Text()));
+    const avm1::Value stored = m_vm->Get(scope, name);
+    f->variableValue = stored.IsUndefined() ? f->Text() : m_vm->ToString(stored);
 }
 
 void MovieBridge::FieldEdited(ClipId clip) {

@@ -73,6 +73,19 @@ TEST_F(TextFieldMovie, BoundVariableAndFieldFollowEachOtherAcrossFrames) {
     EXPECT_EQ(lines, (std::vector<std::string>{"start", "from script", "typed"}));
 }
 
+TEST_F(TextFieldMovie, ADeletedVariableStaysDeletedUntilTheFieldGivesItText) {
+    Asm frame1, frame2;
+    frame1.Push({P("value")}).Do(Op::Delete2).Do(Op::Pop);
+    TraceVariable(frame1, "value");
+    TraceFieldText(frame2);  // the field kept its text and did not bring the variable back
+    TraceVariable(frame2, "value");
+    frame2.Push({P("field")}).Do(Op::GetVariable).Push({P("text"), P("typed")}).Do(Op::SetMember);
+    TraceVariable(frame2, "value");
+    Load(FieldMovie("value", {frame1, frame2}, 2));
+    Player().RunFrame();
+    EXPECT_EQ(lines, (std::vector<std::string>{"undefined", "start", "undefined", "typed"}));
+}
+
 TEST_F(TextFieldMovie, PathsNameTheVariableOfAnotherTimeline) {
     Asm frame1, frame2;
     // _root.holder = new Object(); the field shows holder.inner through a dot path.

@@ -84,6 +84,8 @@ public:
     int maxChars = 0;  // 0: no limit
     std::optional<std::string> restrict;
     std::string variable;
+    // The bound variable's value as the field last took or gave it; unset until bound.
+    std::optional<std::string> variableValue;
     int tabIndex = -1;
     uint64_t version = 0;  // changes with anything the picture shows
 
