@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/movie/movie_clip.h"
 #include "engine/movie/player.h"
 #include "tools/swfgen/movie_builder.h"
+#include "tools/swfgen/shape_builder.h"
 #include "tools/swfgen/sound_writer.h"
 
 namespace velmora::movie {
@@ -209,6 +211,62 @@ TEST(StreamPlayback, ARemovedSpriteTakesItsSoundtrackAlong) {
     player.RunFrame();
     EXPECT_EQ(player.CurrentFrame(), 3u);
     EXPECT_EQ(Pull(player.Mixer(), 1)[0], 0);
+}
+
+// A button over the top left 80 x 50 px whose four transitions each start their own short
+// sound, a constant that tells them apart: rolling out 1000, over 2000, pressing 3000,
+// releasing 4000.
+std::vector<uint8_t> ButtonSoundsMovie() {
+    swfgen::MovieBuilder m(6, {0, 2000, 0, 2000}, kFps);
+    swfgen::ShapeBuilder area;
+    area.SetStyles(area.AddFill(swfgen::SolidFill({200, 0, 0, 255})), 0, 0);
+    area.Rect(0, 0, 1600, 1000);
+    m.DefineShape(1, area.Build());
+    swf::Button button;
+    const uint8_t everyState = swf::kButtonUp | swf::kButtonOver | swf::kButtonDown | swf::kButtonHit;
+    button.records.push_back({everyState, 1, 1, {}, {}, {}, swf::BlendMode::Normal});
+    m.DefineButton2(2, button);
+    audio::ButtonSounds sounds;
+    sounds.buttonId = 2;
+    for (uint16_t i = 0; i < 4; ++i) {
+        const uint16_t id = static_cast<uint16_t>(11 + i);
+        const std::vector<int16_t> samples(441, static_cast<int16_t>(1000 * (i + 1)));
+        m.Tag(audio::kTagDefineSound,
+              swfgen::DefineSoundBody(id, Mono16(44100), 441, swfgen::Pcm16Bytes(samples)));
+        sounds.transitions[i] = audio::StartSoundRecord{id, {}};
+    }
+    m.Tag(audio::kTagDefineButtonSound, swfgen::ButtonSoundBody(sounds));
+    m.Place(2, 1);
+    m.ShowFrame();
+    return m.Build();
+}
+
+TEST(ButtonSound, EachTransitionStartsTheSoundTheMovieNamesForIt) {
+    Player player;
+    const auto bytes = ButtonSoundsMovie();
+    player.Load(bytes);
+    raster::Surface surface(100, 100);
+    player.Render(surface);  // the pointer's pixels are the viewport's
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        int16_t heard;
+    };
+    const Step steps[] = {
+        {"moving outside", [&] { player.MouseMove(90, 90); }, 0},
+        {"rolling over", [&] { player.MouseMove(40, 25); }, 2000},
+        {"moving over it", [&] { player.MouseMove(50, 30); }, 0},
+        {"pressing", [&] { player.MouseDown(50, 30); }, 3000},
+        {"releasing", [&] { player.MouseUp(50, 30); }, 4000},
+        {"rolling out", [&] { player.MouseMove(90, 90); }, 1000},
+    };
+    for (const Step& step : steps) {
+        step.input();
+        const std::vector<int16_t> heard = Pull(player.Mixer(), 400);
+        EXPECT_EQ(heard.front(), step.heard) << step.what;
+        EXPECT_EQ(heard.back(), step.heard) << step.what;
+        EXPECT_EQ(Pull(player.Mixer(), 100).back(), 0) << step.what << ": the short sound ended";
+    }
 }
 
 }  // namespace
