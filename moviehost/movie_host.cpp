@@ -307,6 +307,7 @@ LRESULT MovieHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         TakeDataTransfers();
         return 0;
     case WM_SIZE:
+        m_scripted.SetViewportSize(LOWORD(lParam), HIWORD(lParam));
         Present();
         return 0;
     case WM_ERASEBKGND: return 1;  // every pixel comes from the frame

@@ -88,6 +88,11 @@ void ScriptedPlayer::DeliverData(uint32_t request, bool ok, std::string bytes) {
     m_deliveries.push_back({request, ok, std::move(bytes)});
 }
 
+void ScriptedPlayer::SetViewportSize(int width, int height) {
+    m_player.SetViewportSize(width, height);
+    if (m_vm && !m_stopped) CheckStageResize();
+}
+
 ScriptedPlayer::ScriptedPlayer() { SetCallbacks({}); }
 
 ScriptedPlayer::~ScriptedPlayer() = default;

@@ -49,6 +49,9 @@ public:
     // Call on the player's thread. Queued: scripts see it at the next tick, never inside
     // the script that asked.
     void DeliverData(uint32_t request, bool ok, std::string bytes);
+    // The host's window has a new size (pixels). A noScale movie's scripts hear
+    // Stage.onResize at once, so the next picture already has their new layout.
+    void SetViewportSize(int width, int height);
 
 private:
     class Environment : public avm1::Host {

@@ -549,17 +549,18 @@ TEST_F(ScriptedPlayerTest, AttachedBitmapShowsItsPixelsAsTheyChange) {
 }
 
 // The stage is the window under noScale, the movie (100 x 100 here) otherwise; a listener
-// hears onResize when that size changes, from the script that set the mode or later.
+// hears onResize when that size changes, from the script that set the mode or later, and
+// at once when the host tells of a new window size.
 TEST(StageSize, FollowsTheScaleModeAndTheViewport) {
     const struct {
         const char* mode;
         int viewport;  // square, in pixels
-        std::vector<std::string> atStart, afterResize;
+        std::vector<std::string> atStart, afterResize, hostResize;
     } cases[] = {
-        {"showAll", 300, {"100", "100"}, {}},
-        {"exactFit", 300, {"100", "100"}, {}},
-        {"NOSCALE", 300, {"resize 300", "300", "300"}, {"resize 400"}},
-        {"noScale", 100, {"100", "100"}, {"resize 400"}},
+        {"showAll", 300, {"100", "100"}, {}, {}},
+        {"exactFit", 300, {"100", "100"}, {}, {}},
+        {"NOSCALE", 300, {"resize 300", "300", "300"}, {"resize 400"}, {"resize 500"}},
+        {"noScale", 100, {"100", "100"}, {"resize 400"}, {"resize 500"}},
     };
     for (const auto& c : cases) {
         // o = new Object(); o.onResize = function () { trace("resize " + Stage.width); };
@@ -588,6 +589,9 @@ TEST(StageSize, FollowsTheScaleModeAndTheViewport) {
         scripted.GetPlayer().SetViewportSize(400, 400);
         scripted.GetPlayer().RunFrame();
         EXPECT_EQ(lines, c.afterResize) << c.mode << " " << c.viewport;
+        lines.clear();
+        scripted.SetViewportSize(500, 500);  // no frame runs
+        EXPECT_EQ(lines, c.hostResize) << c.mode << " " << c.viewport;
     }
 }
 
