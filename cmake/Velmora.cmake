@@ -37,6 +37,8 @@ endfunction()
 
 # The shipped programs land together in one folder, as they are installed.
 set(VELMORA_INSTALL_DIR ${CMAKE_BINARY_DIR}/bin)
+# Test movies made at build time (tests/sound): the tests find them here.
+set(VELMORA_FIXTURES_DIR ${CMAKE_BINARY_DIR}/fixtures)
 
 # Icons are drawn by a script at build time; resource scripts find them, the manifest and
 # the repo's headers through the include path.

@@ -8,6 +8,7 @@
 #include "engine/audio/test_support.h"
 #include "moviehost/mp3_acm.h"
 #include "moviehost/wave_out.h"
+#include "tests/sound/soundtrack_check.h"
 
 namespace velmora::moviehost {
 namespace {
@@ -25,6 +26,26 @@ TEST(AcmMp3, DecodesTheEventSoundsOfACorpusMovie) {
         EXPECT_GT(pcm.Frames(), sound.sampleCount * 9 / 10);
         EXPECT_LE(pcm.Frames(), sound.sampleCount);
     }
+}
+
+// The build's MP3 fixture: its soundtrack through the player's mixer and its event sound
+// come out of the system's codec as the tone lame encoded.
+TEST(AcmMp3, DecodesTheFixturesSoundtrackAndEventSoundToTheTone) {
+    const std::vector<uint8_t> bytes = soundfixture::ReadFixture(VELMORA_SOUND_FIXTURE);
+    ASSERT_FALSE(bytes.empty());
+    const soundfixture::PlayedSoundtrack played =
+        soundfixture::PlaySoundtrack(bytes, CreateAcmMp3Decoder(), 46.4, 46.4, 2.5);
+    EXPECT_LE(played.worstLag, 1) << "frames shown against the sound played";
+    soundfixture::ExpectTone(played.left, audio::Mixer::kOutputRate, "soundtrack");
+
+    const auto movie = audio::testing::ReadMovieSounds(VELMORA_SOUND_FIXTURE);
+    ASSERT_TRUE(movie);
+    ASSERT_EQ(movie->sounds.size(), 1u);
+    const audio::DefineSoundRecord& sound = movie->sounds[0];
+    const audio::Pcm pcm = audio::DecodeSound(sound, CreateAcmMp3Decoder().get());
+    EXPECT_EQ(pcm.rate, soundfixture::kToneRate);
+    EXPECT_GT(pcm.Frames(), sound.sampleCount * 9 / 10);
+    soundfixture::ExpectTone(pcm.samples, pcm.rate, "event sound");
 }
 
 TEST(AcmMp3, GarbageGivesNothing) {

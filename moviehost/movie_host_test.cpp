@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "moviehost/movie_host.h"
+#include "tests/sound/sound_fixture.h"
 #include "toolkit/app.h"
 #include "toolkit/form.h"
 #include "toolkit/test_support/http_server.h"
@@ -15,6 +16,10 @@
 #include "tools/swfgen/samples.h"
 #include "tools/swfgen/shape_builder.h"
 #include "tools/swfgen/sound_writer.h"
+
+// After <windows.h>: its LoadBitmap macro must rename the script host's method here as it
+// did in the movie host's headers.
+#include "engine/avm1/test_support.h"
 
 namespace velmora::moviehost {
 namespace {
@@ -412,6 +417,72 @@ TEST_F(MovieHostTest, MovieWithASoundtrackPlaysInTimeWithoutASoundDevice) {
     EXPECT_LT(m_host.FrameNum(), expected * 1.5 + 2);
     m_host.SetMovie("");  // closes whatever output was opened; must not hang
     EXPECT_EQ(m_host.TotalFrames(), 0);
+}
+
+// The build's MP3 fixture: a device-font Chinese text field over a bar that steps each
+// frame, with an MP3 soundtrack. Without a sound device it plays by the wall clock.
+TEST_F(MovieHostTest, Mp3SoundtrackMovieWithDeviceTextPlays) {
+    namespace f = soundfixture;  // its stage is not this file's
+    m_host.SetBounds({0, 0, f::kStageWidth, f::kStageHeight});  // the stage at its own size
+    m_host.SetMovie(VELMORA_SOUND_FIXTURE);
+    ASSERT_GT(m_host.TotalFrames(), f::kToneSeconds * f::kFrameRate - 2);
+    m_host.Play();
+    ASSERT_TRUE(PumpUntil([&] { return m_host.FrameNum() >= 8; }, 5s)) << "the timeline does not advance";
+    m_host.Stop();
+    m_host.RenderNow();
+    const int barLeft = m_host.FrameNum() * f::kBarStep;
+    EXPECT_EQ(At(barLeft + f::kBarWidth / 2, f::kStageHeight - 10), RGB(200, 30, 30))
+        << "the bar of the frame shown";
+    EXPECT_EQ(At(barLeft + f::kBarWidth / 2 - f::kBarStep, f::kStageHeight - 10), RGB(255, 255, 255));
+    // Six characters of about kTextHeight px each from kTextLeft.
+    constexpr int kCharacters = 6;
+    int inked[kCharacters] = {};
+    for (int y = f::kTextTop; y < f::kTextTop + 2 * f::kTextHeight; ++y)
+        for (int x = f::kTextLeft; x < f::kTextLeft + kCharacters * f::kTextHeight; ++x)
+            if (GetRValue(At(x, y)) < 128) ++inked[(x - f::kTextLeft) / f::kTextHeight];
+    for (int i = 0; i < kCharacters; ++i) EXPECT_GT(inked[i], 20) << "character " << i;
+}
+
+// Under noScale the stage is the window: the movie's onResize moves its bar to the right
+// edge, and the picture drawn for the new size already shows it there.
+TEST_F(MovieHostTest, NoScaleMovieLaysItselfOutBeforeTheResizedWindowIsDrawn) {
+    using avm1::Op;
+    using avm1::test::Asm;
+    swfgen::MovieBuilder movie(6, {0, kStageWidth * 20, 0, kStageHeight * 20}, 12);
+    movie.SetBackground({0, 0, 255, 255});
+    swfgen::ShapeBuilder bar;
+    bar.SetStyles(bar.AddFill(swfgen::SolidFill({255, 0, 0, 255})), 0, 0);
+    bar.Rect(0, 0, 20 * 20, kStageHeight * 20);
+    movie.DefineShape(1, bar.Build());
+    swfgen::TagList sprite = movie.NewSprite();
+    sprite.Place(1, 1);
+    sprite.ShowFrame();
+    movie.DefineSprite(2, sprite);
+    swf::PlaceObject place = swfgen::Placement(2, 1);
+    place.name = "bar";
+    movie.Place(place);
+    // o = new Object(); o.onResize = function () { bar._x = Stage.width - 20; };
+    // Stage.addListener(o); stop();
+    Asm onResize;
+    onResize.Push({"bar"}).Do(Op::GetVariable).Push({"_x", "Stage"}).Do(Op::GetVariable);
+    onResize.Push({"width"}).Do(Op::GetMember).Push({20}).Do(Op::Subtract).Do(Op::SetMember);
+    Asm frame1;
+    frame1.Push({"o", 0, "Object"}).Do(Op::NewObject).Do(Op::SetVariable);
+    frame1.Push({"o"}).Do(Op::GetVariable).Push({"onResize"}).Function("", {}, onResize).Do(Op::SetMember);
+    frame1.Push({"o"}).Do(Op::GetVariable).Push({1, "Stage"}).Do(Op::GetVariable);
+    frame1.Push({"addListener"}).Do(Op::CallMethod).Do(Op::Pop).Do(Op::Stop);
+    movie.DoAction(frame1.Bytes());
+    movie.ShowFrame();
+
+    m_host.SetScaleMode(3);
+    m_host.SetAlignMode(5);
+    m_host.SetMovie(WriteTemp("velmora_noscale.swf", movie.Build()));
+    PumpFor(200ms);
+    for (const int width : {300, 250, 400}) {
+        m_host.SetBounds({0, 0, width, kStageHeight});
+        EXPECT_EQ(At(width - 10, 50), kRed) << width << " px: the bar at the new right edge";
+        EXPECT_EQ(At(width - 30, 50), kBlue) << width;
+    }
 }
 
 }  // namespace

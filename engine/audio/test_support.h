@@ -1,9 +1,12 @@
-// For tests: the DefineSound records of a movie file.
+// For tests: the DefineSound records of a movie file, and how loud a tone is in samples.
 #pragma once
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
+#include <span>
 #include <vector>
 
 #include "engine/audio/sound_records.h"
@@ -33,6 +36,27 @@ inline std::unique_ptr<MovieSounds> ReadMovieSounds(const char* path) {
         tags = tags.subspan(tag.headerSize + tag.length);
     }
     return movie;
+}
+
+// The amplitude (1 is full scale) of the sine of `hz` in mono samples at `rate`: the
+// samples' correlation with that frequency, so other tones and noise count for little.
+inline double ToneAmplitude(std::span<const int16_t> samples, int rate, double hz) {
+    if (samples.empty()) return 0;
+    double re = 0, im = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double phase = 2 * std::numbers::pi * hz * static_cast<double>(i) / rate;
+        re += samples[i] * std::cos(phase);
+        im += samples[i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / static_cast<double>(samples.size()) / 32768;
+}
+
+// Root mean square level (1 is full scale).
+inline double RmsLevel(std::span<const int16_t> samples) {
+    if (samples.empty()) return 0;
+    double sum = 0;
+    for (int16_t s : samples) sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / static_cast<double>(samples.size())) / 32768;
 }
 
 }  // namespace velmora::audio::testing
