@@ -58,7 +58,7 @@ std::vector<double> NumberList(Vm& vm, const Value& v) {
     Object* o = v.AsObject();
     ArrayObject* a = o ? o->AsArray() : nullptr;
     if (!a) return out;
-    for (const Value& item : a->Items()) out.push_back(vm.ToNumber(item));
+    for (const Value& item : a->Values()) out.push_back(vm.ToNumber(item));
     return out;
 }
 
@@ -337,7 +337,7 @@ void InstallEffectAccessors(Vm& vm, Object* proto) {
         e.filters.clear();
         Object* o = c.Arg(0).AsObject();
         if (ArrayObject* list = o ? o->AsArray() : nullptr)
-            for (const Value& item : list->Items())
+            for (const Value& item : list->Values())
                 if (auto f = FilterFromObject(v, item)) e.filters.push_back(*f);
         v.Display()->SetEffects(clip, e);
         return Value();

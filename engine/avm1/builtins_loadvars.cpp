@@ -29,8 +29,8 @@ std::vector<std::pair<std::string, std::string>> CustomHeaders(Vm& vm, Object* s
     Value list = vm.Get(self, "_customHeaders");
     ArrayObject* a = list.AsObject() ? list.AsObject()->AsArray() : nullptr;
     if (!a) return out;
-    for (size_t i = 0; i + 1 < a->Items().size(); i += 2)
-        out.emplace_back(vm.ToString(a->Items()[i]), vm.ToString(a->Items()[i + 1]));
+    std::vector<Value> items = a->Values();
+    for (size_t i = 0; i + 1 < items.size(); i += 2) out.emplace_back(vm.ToString(items[i]), vm.ToString(items[i + 1]));
     return out;
 }
 
@@ -121,7 +121,7 @@ void InstallDataLoading(Vm& vm, Object* proto, bool formData) {
         }
         // (name, value) or one array of name, value, name, value...
         if (ArrayObject* pairs = c.Arg(0).AsObject() ? c.Arg(0).AsObject()->AsArray() : nullptr) {
-            for (const Value& item : pairs->Items()) a->Push(Value::String(v.ToString(item)));
+            for (const Value& item : pairs->Values()) a->Push(Value::String(v.ToString(item)));
         } else if (c.Arg(0).IsString() && c.Arg(1).IsString()) {
             a->Push(c.Arg(0));
             a->Push(c.Arg(1));

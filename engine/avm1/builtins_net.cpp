@@ -83,7 +83,7 @@ void ForEachProperty(Vm& vm, const Value& node, Store store) {
     Value children = node.IsObject() ? vm.Get(node.AsObject(), "childNodes") : Value();
     ArrayObject* list = children.AsObject() ? children.AsObject()->AsArray() : nullptr;
     if (!list) return;
-    std::vector<Value> items = list->Items();
+    std::vector<Value> items = list->Values();
     for (const Value& child : items) {
         Value attributes = vm.GetValueMember(child, "attributes");
         store(vm.GetValueMember(attributes, "id"), FromXml(vm, vm.GetValueMember(child, "firstChild")));
@@ -314,8 +314,8 @@ void InstallContextMenu(Vm& vm) {
 bool ValidTypeList(Vm& vm, const Value& list) {
     if (list.IsUndefined()) return true;
     ArrayObject* a = list.AsObject() ? list.AsObject()->AsArray() : nullptr;
-    if (!a || a->Items().empty()) return false;
-    for (const Value& entry : a->Items()) {
+    if (!a || a->Length() <= 0) return false;
+    for (const Value& entry : a->Values()) {
         for (const char* field : {"description", "extension"}) {
             Value v = vm.GetValueMember(entry, field);
             if (v.IsNullish() || vm.ToString(v).empty()) return false;

@@ -20,7 +20,9 @@ Value AddProperty(Vm& vm, CallContext& c) {
     if (!o || name.empty() || !getter || !getter->AsFunction()) return Value::Bool(false);
     Object* setter = setterValue.AsObject() && setterValue.AsObject()->AsFunction() ? setterValue.AsObject() : nullptr;
     if (!setter && !setterValue.IsNull()) return Value::Bool(false);  // read-only needs an explicit null
-    Property& p = o->SetOwn(name, Value(), vm.Version());
+    // Over an existing property the stored value stays (an array method still reads it).
+    Property* existing = o->FindOwn(name, vm.Version());
+    Property& p = existing ? *existing : o->SetOwn(name, Value(), vm.Version());
     p.getter = getter;
     p.setter = setter;
     if (!setter) p.flags |= kReadOnly;
@@ -67,7 +69,7 @@ Value SetPropFlags(Vm& vm, CallContext& c) {
     Value list = c.Arg(1);
     bool all = list.IsNull();
     if (ArrayObject* a = list.AsObject() ? list.AsObject()->AsArray() : nullptr) {
-        for (const Value& v : a->Items()) names.push_back(vm.ToString(v));
+        for (const Value& v : a->Values()) names.push_back(vm.ToString(v));
     } else if (!all) {
         std::string text = vm.ToString(list);
         size_t start = 0;
@@ -98,7 +100,7 @@ Value FunctionCall(Vm& vm, CallContext& c) {
 
 Value FunctionApply(Vm& vm, CallContext& c) {
     std::vector<Value> args;
-    if (ArrayObject* a = c.Arg(1).AsObject() ? c.Arg(1).AsObject()->AsArray() : nullptr) args = a->Items();
+    if (ArrayObject* a = c.Arg(1).AsObject() ? c.Arg(1).AsObject()->AsArray() : nullptr) args = a->Values();
     Value self = c.Arg(0).IsNullish() ? Value() : c.Arg(0);
     return vm.Call(c.thisValue.AsObject(), self, args);
 }
@@ -110,7 +112,7 @@ Value BroadcastMessage(Vm& vm, CallContext& c) {
     ArrayObject* list = vm.Get(o, "_listeners").AsObject() ? vm.Get(o, "_listeners").AsObject()->AsArray() : nullptr;
     if (!list) return {};
     std::string message = vm.ToString(c.args[0]);
-    std::vector<Value> listeners = list->Items();
+    std::vector<Value> listeners = list->Values();
     for (const Value& l : listeners) vm.CallMethod(l, message, c.args.subspan(1));
     return Value::Bool(!listeners.empty());
 }
@@ -119,7 +121,7 @@ Value AddListener(Vm& vm, CallContext& c) {
     Object* o = c.thisValue.AsObject();
     ArrayObject* list = o && vm.Get(o, "_listeners").AsObject() ? vm.Get(o, "_listeners").AsObject()->AsArray() : nullptr;
     if (!list) return Value::Bool(false);
-    for (const Value& l : list->Items())
+    for (const Value& l : list->Values())
         if (Vm::StrictEquals(l, c.Arg(0))) return Value::Bool(true);
     list->Push(c.Arg(0));
     return Value::Bool(true);
@@ -129,10 +131,11 @@ Value RemoveListener(Vm& vm, CallContext& c) {
     Object* o = c.thisValue.AsObject();
     ArrayObject* list = o && vm.Get(o, "_listeners").AsObject() ? vm.Get(o, "_listeners").AsObject()->AsArray() : nullptr;
     if (!list) return Value::Bool(false);
-    auto& e = list->Elements();
+    std::vector<Value> e = list->Values();
     for (size_t i = 0; i < e.size(); ++i) {
         if (Vm::StrictEquals(e[i], c.Arg(0))) {
             e.erase(e.begin() + static_cast<std::ptrdiff_t>(i));
+            list->Assign(std::move(e));
             return Value::Bool(true);
         }
     }

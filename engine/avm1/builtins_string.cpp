@@ -55,11 +55,11 @@ Value Split(Vm& vm, CallContext& c) {
         return Value::Obj(result);
     }
     if (sep.empty()) {
-        for (size_t i = 0; i < s.size() && result->Length() < limit; ++i) result->Push(Text(s.substr(i, 1)));
+        for (size_t i = 0; i < s.size() && static_cast<size_t>(result->Length()) < limit; ++i) result->Push(Text(s.substr(i, 1)));
         return Value::Obj(result);
     }
     size_t start = 0;
-    while (result->Length() < limit) {
+    while (static_cast<size_t>(result->Length()) < limit) {
         size_t hit = s.find(sep, start);
         if (hit == std::u16string::npos) {
             result->Push(Text(s.substr(start)));

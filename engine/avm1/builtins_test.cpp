@@ -80,9 +80,9 @@ TEST_F(BuiltinsTest, ArraySortWithAComparatorThatLies) {
     ArrayObject* a = vm.NewArray();
     for (int i = 0; i < 200; ++i) a->Push(N(i));
     vm.CallMethod(Value::Obj(a), "sort", std::vector<Value>{Value::Obj(liar)});
-    EXPECT_EQ(a->Length(), 200u);
+    EXPECT_EQ(a->Length(), 200);
     double sum = 0;
-    for (const Value& v : a->Elements()) sum += v.AsNumber();
+    for (const Value& v : a->Values()) sum += v.AsNumber();
     EXPECT_EQ(sum, 199 * 200 / 2);
 }
 
@@ -304,7 +304,8 @@ TEST_F(BuiltinsTest, ArrayHolesAreNotEnumeratedAndReadThroughThePrototype) {
     vm.Set(a, "3", S("d"));
     vm.Set(a, "1", S("b"));
     EXPECT_EQ(vm.ToNumber(vm.Get(a, "length")), 4);
-    EXPECT_EQ(vm.EnumerableKeys(a), (std::vector<std::string>{"3", "1"}));
+    // Elements are ordinary properties: for-in lists them newest first, whatever their index.
+    EXPECT_EQ(vm.EnumerableKeys(a), (std::vector<std::string>{"1", "3"}));
     vm.Set(vm.Protos().array, "0", S("from proto"));
     EXPECT_EQ(vm.ToString(vm.Get(a, "0")), "from proto");
     EXPECT_EQ(Call(Value::Obj(a), "join"), "from proto,b,undefined,d");

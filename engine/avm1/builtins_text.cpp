@@ -111,7 +111,7 @@ void AssignField(Vm& vm, TextFormat& f, const FormatField& field, const Value& v
             break;
         }
         std::vector<double> list;
-        for (const Value& stop : stops->Items()) list.push_back(WholePixels(vm.ToNumber(stop), constructing));
+        for (const Value& stop : stops->Values()) list.push_back(WholePixels(vm.ToNumber(stop), constructing));
         f.tabStops = std::move(list);
         break;
     }

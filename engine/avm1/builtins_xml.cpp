@@ -40,9 +40,9 @@ XmlNode* NodeOf(const Value& v) { return NodeOf(v.AsObject()); }
 
 void SyncChildArray(XmlNode& node) {
     if (!node.childArray) return;
-    auto& items = node.childArray->Elements();
-    items.clear();
+    std::vector<Value> items;
     for (Object* child : node.children) items.push_back(Value::Obj(child));
+    node.childArray->Assign(std::move(items));
 }
 
 void Detach(Object* child) {

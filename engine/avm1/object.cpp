@@ -1,5 +1,7 @@
 #include "engine/avm1/object.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/avm1/vm.h"
@@ -16,10 +18,21 @@ bool VisibleInVersion(uint16_t flags, int swfVersion) {
     return true;
 }
 
+namespace {
+
+bool HasLetters(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80 || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) return true;
+    return false;
+}
+
+}  // namespace
+
 size_t Object::IndexOf(std::string_view name, int swfVersion) const {
     auto it = m_index.find(std::string(name));
     if (it != m_index.end()) return it->second;
-    if (swfVersion < 7) {
+    // Only letters fold, so a name without any (every array index) has no other spelling.
+    if (swfVersion < 7 && HasLetters(name)) {
         for (size_t i = 0; i < m_slots.size(); ++i)
             if (NamesEqual(m_slots[i].name, name, false)) return i;
     }
@@ -58,9 +71,19 @@ Property& Object::Define(std::string_view name, Value value, uint16_t flags) {
 bool Object::DeleteOwn(std::string_view name, int swfVersion) {
     size_t i = IndexOf(name, swfVersion);
     if (i == m_slots.size() || (m_slots[i].flags & kDontDelete)) return false;
+    m_index.erase(m_slots[i].name);
     m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(i));
-    Reindex();
+    // Removing the newest slot (an array's pop) leaves the other positions as they are.
+    if (i < m_slots.size()) Reindex();
     return true;
+}
+
+void Object::DeleteOwnIf(const std::function<bool(const Property&)>& match) {
+    auto kept = std::remove_if(m_slots.begin(), m_slots.end(),
+                               [&](const Property& p) { return !(p.flags & kDontDelete) && match(p); });
+    if (kept == m_slots.end()) return;
+    m_slots.erase(kept, m_slots.end());
+    Reindex();
 }
 
 void Object::TraceRefs(std::vector<Object*>& out) const {
@@ -87,67 +110,93 @@ void FunctionObject::TraceRefs(std::vector<Object*>& out) const {
 
 // --- arrays ---
 
-void ArrayObject::TrackHoles() {
-    if (!m_tracking) m_present.assign(m_elements.size(), true);
-    m_tracking = true;
+bool ParseArrayIndex(std::string_view name, int32_t& index) {
+    bool negative = !name.empty() && name[0] == '-';
+    if (negative) name.remove_prefix(1);
+    if (name.empty()) return false;
+    uint32_t v = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint32_t>(c - '0');  // wraps like the player's 32-bit parse
+    }
+    index = static_cast<int32_t>(negative ? 0u - v : v);
+    return true;
 }
 
-void ArrayObject::SetLength(size_t n) {
-    if (n > m_elements.size()) TrackHoles();
-    m_elements.resize(n);
-    if (m_tracking) m_present.resize(n, false);
+std::string IndexName(int64_t index) { return std::to_string(index); }
+
+namespace {
+
+// Lengths and indices wrap at 32 bits.
+int32_t Wrap(int64_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n)); }
+
+// The element index of a slot: its name is the canonical spelling of 0..2^31-1.
+int64_t ElementIndex(const Property& p) {
+    int64_t i = ArrayIndexOf(p.name);
+    return i <= INT32_MAX ? i : -1;
+}
+
+}  // namespace
+
+void ArrayObject::SetLength(int32_t n) {
+    const int64_t from = std::max(n, 0), to = m_length;
+    m_length = n;
+    if (from >= to) return;
+    // Few names to drop (pop, a small cut): look each up; otherwise one pass over the slots.
+    if (static_cast<uint64_t>(to - from) <= Slots().size() / 8 + 1) {
+        for (int64_t i = to - 1; i >= from; --i) DeleteOwn(IndexName(i), 7);
+        return;
+    }
+    DeleteOwnIf([&](const Property& p) {
+        int64_t i = ElementIndex(p);
+        return i >= from && i < to;
+    });
+}
+
+void ArrayObject::NoteAssignment(std::string_view name) {
+    int32_t index = 0;
+    if (ParseArrayIndex(name, index) && index >= m_length) SetLength(Wrap(int64_t{index} + 1));
 }
 
 void ArrayObject::Push(Value v) {
-    if (m_tracking) m_present.push_back(true);
-    m_elements.push_back(std::move(v));
+    const int32_t index = m_length;
+    SetLength(Wrap(int64_t{index} + 1));
+    SetOwn(IndexName(index), std::move(v), 7);
 }
 
-bool ArrayObject::GetNative(Vm&, std::string_view name, Value& out) {
-    if (name == "length") {
-        out = Value::Number(static_cast<double>(m_elements.size()));
-        return true;
+std::vector<Value> ArrayObject::Values() const {
+    constexpr int64_t kHoleSlack = 65536;
+    int64_t n = std::max(m_length, 0);
+    if (n > static_cast<int64_t>(Slots().size()) + kHoleSlack) {
+        int64_t last = -1;
+        for (const Property& p : Slots())
+            if (int64_t i = ElementIndex(p); i < n) last = std::max(last, i);
+        n = last + 1;
     }
-    int64_t i = ArrayIndexOf(name);
-    if (i < 0 || static_cast<size_t>(i) >= m_elements.size() || !Present(static_cast<size_t>(i))) return false;
-    out = m_elements[static_cast<size_t>(i)];
+    std::vector<Value> out(static_cast<size_t>(n));
+    for (const Property& p : Slots())
+        if (int64_t i = ElementIndex(p); i >= 0 && i < n) out[static_cast<size_t>(i)] = p.value;
+    return out;
+}
+
+void ArrayObject::Assign(std::vector<Value> values) {
+    SetLength(0);
+    for (Value& v : values) Push(std::move(v));
+}
+
+bool ArrayObject::GetNative(Vm& vm, std::string_view name, Value& out) {
+    if (!NamesEqual(name, "length", vm.CaseSensitive())) return false;
+    out = Value::Number(m_length);
     return true;
 }
 
 bool ArrayObject::SetNative(Vm& vm, std::string_view name, const Value& v) {
-    if (name == "length") {
-        double n = vm.ToNumber(v);
-        if (std::isfinite(n) && n >= 0 && n < 1e8) SetLength(static_cast<size_t>(n));
-        return true;
-    }
-    int64_t i = ArrayIndexOf(name);
-    if (i < 0 || i >= 100'000'000) return false;  // huge sparse indices stay plain slots
-    auto index = static_cast<size_t>(i);
-    if (index == m_elements.size()) {
-        Push(v);
-        return true;
-    }
-    if (index > m_elements.size()) SetLength(index + 1);
-    m_elements[index] = v;
-    if (m_tracking) m_present[index] = true;
+    if (!NamesEqual(name, "length", vm.CaseSensitive())) return false;
+    SetLength(vm.ToInt32(v));
     return true;
 }
 
-bool ArrayObject::HasNative(Vm&, std::string_view name) {
-    int64_t i = ArrayIndexOf(name);
-    return name == "length" || (i >= 0 && static_cast<size_t>(i) < m_elements.size() && Present(static_cast<size_t>(i)));
-}
-
-void ArrayObject::NativeKeys(Vm&, std::vector<std::string>& keys) {
-    for (size_t i = 0; i < m_elements.size(); ++i)
-        if (Present(i)) keys.push_back(std::to_string(i));
-}
-
-void ArrayObject::TraceRefs(std::vector<Object*>& out) const {
-    Object::TraceRefs(out);
-    for (const Value& v : m_elements)
-        if (v.AsObject()) out.push_back(v.AsObject());
-}
+bool ArrayObject::HasNative(Vm& vm, std::string_view name) { return NamesEqual(name, "length", vm.CaseSensitive()); }
 
 // --- display objects ---
 

@@ -89,6 +89,8 @@ public:
     // Adds or redefines a slot with the given flags, for built-ins.
     Property& Define(std::string_view name, Value value, uint16_t flags = kDontEnum);
     bool DeleteOwn(std::string_view name, int swfVersion);  // false when absent or DontDelete
+    // Deletes every deletable slot `match` picks, in one pass.
+    void DeleteOwnIf(const std::function<bool(const Property&)>& match);
     std::vector<Property>& Slots() { return m_slots; }
     const std::vector<Property>& Slots() const { return m_slots; }
 
@@ -199,6 +201,11 @@ private:
     Object* m_baseClip = nullptr;
 };
 
+// An Array is an ordinary object whose elements are the properties "0", "1"...
+// Only `length` is its own: a signed 32-bit number that an assignment to an
+// index name raises and that, lowered, deletes the elements past it. Holes are
+// simply absent properties, and a huge length costs nothing until something
+// walks it.
 class ArrayObject : public Object {
 public:
     explicit ArrayObject(Object* proto) : Object(proto) { SetKind(ObjectKind::Array); }
@@ -206,29 +213,27 @@ public:
     bool GetNative(Vm& vm, std::string_view name, Value& out) override;
     bool SetNative(Vm& vm, std::string_view name, const Value& v) override;
     bool HasNative(Vm& vm, std::string_view name) override;
-    void NativeKeys(Vm& vm, std::vector<std::string>& keys) override;
-    void TraceRefs(std::vector<Object*>& out) const override;
 
-    // For reading; holes read as undefined.
-    const std::vector<Value>& Items() const { return m_elements; }
-    // For methods that rewrite the elements: any holes become real undefined elements.
-    std::vector<Value>& Elements() {
-        m_tracking = false;
-        m_present.clear();
-        return m_elements;
-    }
-    size_t Length() const { return m_elements.size(); }
-    void SetLength(size_t n);
+    int32_t Length() const { return m_length; }
+    // Deletes the elements from max(n, 0) up to the old length (DontDelete ones stay).
+    void SetLength(int32_t n);
+    // A script is about to store `name`: an index at or past the length raises it.
+    void NoteAssignment(std::string_view name);
     void Push(Value v);
-    // False for a hole: an index below length that was never set.
-    bool Present(size_t i) const { return !m_tracking || m_present[i]; }
+    // Elements 0..length-1 for native readers, holes as undefined. A length far
+    // beyond the elements present ends after the last of them.
+    std::vector<Value> Values() const;
+    // Replaces every element below the length by `values`.
+    void Assign(std::vector<Value> values);
 
 private:
-    void TrackHoles();
-    std::vector<Value> m_elements;
-    std::vector<bool> m_present;  // kept only once a hole was made
-    bool m_tracking = false;
+    int32_t m_length = 0;
 };
+
+// The index an assignment to `name` stands for when it is a decimal integer
+// (optional minus sign, digits only), wrapped to 32 bits as the player does.
+bool ParseArrayIndex(std::string_view name, int32_t& index);
+std::string IndexName(int64_t index);
 
 // A display object seen from script: its variables live in the slots, its
 // geometry and timeline on the movie side. A removed clip is found again by path.

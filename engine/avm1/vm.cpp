@@ -316,6 +316,7 @@ void Vm::Set(Object* obj, std::string_view name, const Value& value) {
         obj->SetProtoValue(std::move(v));
         return;
     }
+    if (ArrayObject* array = obj->AsArray()) array->NoteAssignment(name);
     if (Property* p = obj->FindOwn(name, m_version)) {
         if (p->IsVirtual()) {
             SetVirtual(obj, obj, name, v);
@@ -401,7 +402,7 @@ bool Vm::ChainReaches(Object* start, Object* target, Object* ctor, int nesting) 
         Value ifaces = Get(o, "__interfaces__");
         ArrayObject* list = ifaces.AsObject() ? ifaces.AsObject()->AsArray() : nullptr;
         if (!list) continue;
-        for (const Value& iface : list->Items()) {
+        for (const Value& iface : list->Values()) {
             Object* i = iface.AsObject();
             if (!i) continue;
             if (i == ctor) return true;
