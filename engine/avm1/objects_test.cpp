@@ -50,6 +50,22 @@ TEST(Objects, VersionFlagsHidePropertiesFromOlderMovies) {
     EXPECT_EQ(vm.ToNumber(vm.Get(o, "newer")), 1);
 }
 
+// Hidden from lookups (which find the inherited one), but not from for-in, where
+// the own name stands for both.
+TEST(Objects, ForInListsPropertiesHiddenByVersion) {
+    test::RecordingHost host;
+    Vm vm(host, nullptr, 6);
+    Object* base = vm.NewObject();
+    vm.Set(base, "newer", Value::Number(0));
+    Object* o = vm.NewObject();
+    o->SetProto(base);
+    o->Define("newer", Value::Number(1), kOnlySwf7Up);
+    EXPECT_EQ(vm.ToNumber(vm.Get(o, "newer")), 0);
+    EXPECT_EQ(vm.EnumerableKeys(o), (std::vector<std::string>{"newer"}));
+    o->FindOwn("newer", 7)->flags |= kDontEnum;
+    EXPECT_TRUE(vm.EnumerableKeys(o).empty());
+}
+
 TEST(Objects, AddPropertyGetterSetterThroughPrototype) {
     // proto.addProperty("v", get, set); obj.__proto__ = proto; obj.v = 5 calls the setter on obj.
     Asm getter;

@@ -374,8 +374,8 @@ std::vector<std::string> Vm::EnumerableKeys(Object* obj) {
         std::vector<std::string> native;
         o->NativeKeys(*this, native);
         for (const std::string& k : native) add(k);
+        // A version flag hides a property from lookups only: for-in still lists it.
         for (const Property& p : o->Slots()) {
-            if (!VisibleInVersion(p.flags, m_version)) continue;
             if (p.flags & kDontEnum) {
                 seen.insert(CaseSensitive() ? p.name : FoldCase(p.name));  // hides inherited ones
                 continue;
