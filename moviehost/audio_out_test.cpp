@@ -36,7 +36,7 @@ TEST(AcmMp3, DecodesTheFixturesSoundtrackAndEventSoundToTheTone) {
     const soundfixture::PlayedSoundtrack played =
         soundfixture::PlaySoundtrack(bytes, CreateAcmMp3Decoder(), 46.4, 46.4, 2.5);
     EXPECT_LE(played.worstLag, 1) << "frames shown against the sound played";
-    soundfixture::ExpectTone(played.left, audio::Mixer::kOutputRate, "soundtrack");
+    soundfixture::ExpectUnbrokenTone(played.left, audio::Mixer::kOutputRate, "soundtrack");
 
     const auto movie = audio::testing::ReadMovieSounds(VELMORA_SOUND_FIXTURE);
     ASSERT_TRUE(movie);
@@ -45,7 +45,7 @@ TEST(AcmMp3, DecodesTheFixturesSoundtrackAndEventSoundToTheTone) {
     const audio::Pcm pcm = audio::DecodeSound(sound, CreateAcmMp3Decoder().get());
     EXPECT_EQ(pcm.rate, soundfixture::kToneRate);
     EXPECT_GT(pcm.Frames(), sound.sampleCount * 9 / 10);
-    soundfixture::ExpectTone(pcm.samples, pcm.rate, "event sound");
+    soundfixture::ExpectUnbrokenTone(pcm.samples, pcm.rate, "event sound");
 }
 
 TEST(AcmMp3, GarbageGivesNothing) {

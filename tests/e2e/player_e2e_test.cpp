@@ -9,6 +9,7 @@
 #include "player/shell/layout.h"
 #include "player/shell/shell_rules.h"
 #include "tests/e2e/support/programs.h"
+#include "toolkit/handles.h"
 #include "toolkit/window.h"
 
 namespace velmora::e2e {
@@ -331,6 +332,52 @@ TEST_F(PlayerTest, SlashSOpensThePlayerWithoutTouchingTheLists) {
     ASSERT_NE(Start(L"/s"), nullptr);  // the main window, until the search window exists
     Exit();
     EXPECT_EQ(Read(L"default.flst"), Line("demo", Path(L"demo.swf")));
+}
+
+// Dark pixels of a window's client area as the screen shows it (another process's window
+// cannot draw into our DCs).
+int DarkPixelsOnScreen(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    toolkit::CreatedDc dc(CreateCompatibleDC(screen));
+    toolkit::BitmapHandle bitmap(CreateCompatibleBitmap(screen, client.right, client.bottom));
+    int dark = 0;
+    {
+        toolkit::SelectScope select(dc.get(), bitmap.get());
+        BitBlt(dc.get(), 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                const COLORREF c = GetPixel(dc.get(), x, y);
+                if (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) ++dark;
+            }
+    }
+    ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+// The build's MP3 soundtrack movie (tests/sound): black Chinese text in a device font on
+// white, a red bar and the soundtrack. Without a sound device it plays by the wall clock.
+TEST_F(PlayerTest, Mp3SoundtrackMovieWithDeviceTextPlays) {
+    ASSERT_TRUE(CopyFileW(Widen(VELMORA_SOUND_FIXTURE).c_str(), m_folder.File(L"sound.swf").c_str(), FALSE));
+    m_folder.Write(L"default.flst", Line("sound", Path(L"sound.swf")));
+    ASSERT_NE(Start(), nullptr);
+    HWND movie = FindDescendant(m_window, 0, L"MacromediaFlashPlayerActiveX");
+    ASSERT_NE(movie, nullptr);
+    const int darkBefore = DarkPixelsOnScreen(movie);
+    ClickPlay();
+    ASSERT_TRUE(TitleBecomes(Widen(player::PlayingTitle(Path(L"sound.swf"))))) << Narrow(Title());
+    ASSERT_TRUE(WaitUntil([&] { return FrameOf(Label(player::kIdFrameLabel)) > 0; }));
+    const std::wstring shown = Label(player::kIdFrameLabel);
+    EXPECT_TRUE(WaitUntil([&] { return Label(player::kIdFrameLabel) != shown; }, 5s))
+        << "the movie stays on " << Narrow(shown);
+    // Six characters of 24 px and more: hundreds of dark pixels where the welcome movie
+    // has next to none.
+    const int dark = DarkPixelsOnScreen(movie);
+    EXPECT_GT(dark, darkBefore + 300) << dark << " dark pixels, " << darkBefore << " before";
+    Exit();
 }
 
 }  // namespace

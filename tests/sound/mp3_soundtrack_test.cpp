@@ -10,7 +10,6 @@ namespace velmora {
 namespace {
 
 using namespace soundfixture;
-using audio::testing::ToneAmplitude;
 
 constexpr int kOutputRate = audio::Mixer::kOutputRate;
 
@@ -26,10 +25,7 @@ TEST(Mp3Fixture, EventSoundDecodesToTheToneFromItsFirstSample) {
     ASSERT_EQ(pcm.channels, 1);
     EXPECT_EQ(pcm.rate, kToneRate);
     EXPECT_EQ(pcm.Frames(), static_cast<size_t>(kToneRate * kToneSeconds));
-    const std::span<const int16_t> samples = pcm.samples;
-    ExpectTone(samples, kToneRate, "whole sound");
-    // The encoder's delay is skipped: the first 20 ms are already the tone.
-    EXPECT_GT(ToneAmplitude(samples.first(kToneRate / 50), kToneRate, kToneHz), kToneLevel * 0.75);
+    ExpectUnbrokenTone(pcm.samples, kToneRate, "event sound");
 }
 
 struct ClockCase {
@@ -51,14 +47,8 @@ TEST_P(Mp3Soundtrack, DecodesToTheToneWithTheTimelineInStepWithTheSound) {
         PlaySoundtrack(bytes, audio::CreateMpg123Decoder(), c.pulledMsPerTick, c.tickMs, 2.5);
     EXPECT_LE(played.worstLag, 1) << "frames shown against the sound played";
     EXPECT_EQ(played.lastFrame, static_cast<uint32_t>(2.5 * kFrameRate) + 1);
-    const std::span<const int16_t> out = played.left;
-    ExpectTone(out, kOutputRate, "soundtrack");
-    ASSERT_GE(out.size(), static_cast<size_t>(kOutputRate * 2.5));
-    EXPECT_GT(ToneAmplitude(out.first(kOutputRate / 50), kOutputRate, kToneHz), kToneLevel * 0.75)
-        << "the soundtrack starts with the tone, the encoder's delay skipped";
-    for (size_t at = 0; at + kOutputRate / 10 <= out.size(); at += kOutputRate / 10)
-        EXPECT_GT(ToneAmplitude(out.subspan(at, kOutputRate / 10), kOutputRate, kToneHz), kToneLevel * 0.8)
-            << "no gap between blocks at " << at;
+    ASSERT_GE(played.left.size(), static_cast<size_t>(kOutputRate * 2.5));
+    ExpectUnbrokenTone(played.left, kOutputRate, "soundtrack");
 }
 
 INSTANTIATE_TEST_SUITE_P(Clock, Mp3Soundtrack,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -30,6 +31,20 @@ inline void ExpectTone(std::span<const int16_t> samples, int rate, const char* w
     EXPECT_NEAR(audio::testing::RmsLevel(samples), kToneLevel / std::sqrt(2.0), 0.04) << what;
     for (const double other : {kToneHz / 2.0, kToneHz * 1.5, kToneHz * 3.0})
         EXPECT_LT(ToneAmplitude(samples, rate, other), 0.02) << what << " at " << other << " Hz";
+}
+
+// The tone from the first 20 ms on (the encoder's delay skipped) and in every tenth of a
+// second after (no block lost between).
+inline void ExpectUnbrokenTone(std::span<const int16_t> samples, int rate, const char* what) {
+    using audio::testing::ToneAmplitude;
+    ExpectTone(samples, rate, what);
+    EXPECT_GT(ToneAmplitude(samples.first(std::min<size_t>(samples.size(), rate / 50)), rate, kToneHz),
+              kToneLevel * 0.75)
+        << what << ": starts with the tone";
+    const auto window = static_cast<size_t>(rate / 10);
+    for (size_t at = 0; at + window <= samples.size(); at += window)
+        EXPECT_GT(ToneAmplitude(samples.subspan(at, window), rate, kToneHz), kToneLevel * 0.8)
+            << what << ": a gap at sample " << at;
 }
 
 struct PlayedSoundtrack {
