@@ -96,14 +96,17 @@ double FieldFonts::Advance(char32_t c, const text::TextFormat& format, bool embe
     if (!font) return 0;
     auto index = font->GlyphIndex(c);
     if (!index) return 0;
-    return font->Advance(*index) * font->Scale(format.size.value_or(12) * kTwips) / kTwips;
+    // Fields advance by whole twips, the fraction dropped.
+    return std::floor(font->Advance(*index) * font->Scale(format.size.value_or(12) * kTwips)) / kTwips;
 }
 
 text::LineMetrics FieldFonts::Metrics(const text::TextFormat& format, bool embedded) {
     auto font = FontFor(format, embedded);
     if (!font) return {};
-    const double scale = font->Scale(format.size.value_or(12) * kTwips) / kTwips;
-    return {font->Ascent() * scale, font->Descent() * scale, font->Leading() * scale};
+    // Whole twips, as glyph advances.
+    const double scale = font->Scale(format.size.value_or(12) * kTwips);
+    auto twips = [scale](double units) { return std::floor(units * scale) / kTwips; };
+    return {twips(font->Ascent()), twips(font->Descent()), twips(font->Leading())};
 }
 
 text::TextPicture TextFieldPicture(text::EditText& field, FieldFonts& fonts) {
@@ -147,7 +150,7 @@ text::TextPicture TextFieldPicture(text::EditText& field, FieldFonts& fonts) {
                 glyphs.x = box.xMin + x * kTwips;
                 glyphs.y = box.yMin + baseline * kTwips;
                 glyphs.glyphs = text::LayoutGlyphs(*font, size, codes, f.kerning.value_or(false));
-                for (text::GlyphEntry& g : glyphs.glyphs) g.advance += spacing * kTwips;
+                for (text::GlyphEntry& g : glyphs.glyphs) g.advance = std::floor(g.advance) + spacing * kTwips;
                 text::AppendGlyphRun(glyphs, picture);
             }
             x += width;

@@ -48,6 +48,14 @@ void SetScaleRotation(movie::DisplayObject& o, ScaleRotation t) {
     o.scriptTransform = {t.xScale, t.yScale, t.rotation, m, true};
 }
 
+// How far autoSize has moved a field's box from where it was placed, in the parent's twips:
+// scripts see a field's position move with it.
+PointF AutoSizeShift(movie::DisplayObject& o) {
+    if (!o.editText) return {};
+    const double shift = o.editText->AutoSizeShift();
+    return {o.place.matrix.a * shift, o.place.matrix.b * shift};
+}
+
 }  // namespace
 
 movie::MovieClip* MovieBridge::Timeline(ClipId clip) {
@@ -110,8 +118,8 @@ HostValue MovieBridge::GetProperty(ClipId clip, ClipProp prop) {
     const Matrix& m = o->place.matrix;
     movie::MovieClip* t = o->clip.get();
     switch (prop) {
-    case ClipProp::X: return HostValue::Number(m.tx / kTwips);
-    case ClipProp::Y: return HostValue::Number(m.ty / kTwips);
+    case ClipProp::X: return HostValue::Number((m.tx + AutoSizeShift(*o).x) / kTwips);
+    case ClipProp::Y: return HostValue::Number((m.ty + AutoSizeShift(*o).y) / kTwips);
     case ClipProp::XScale: return HostValue::Number(GetScaleRotation(*o).xScale);
     case ClipProp::YScale: return HostValue::Number(GetScaleRotation(*o).yScale);
     case ClipProp::Rotation: return HostValue::Number(GetScaleRotation(*o).rotation);
@@ -142,10 +150,10 @@ void MovieBridge::SetProperty(ClipId clip, ClipProp prop, const HostValue& value
     const ScaleRotation now = GetScaleRotation(*o);
     switch (prop) {
     case ClipProp::X:
-        if (finite) m.tx = v * kTwips;
+        if (finite) m.tx = v * kTwips - AutoSizeShift(*o).x;
         break;
     case ClipProp::Y:
-        if (finite) m.ty = v * kTwips;
+        if (finite) m.ty = v * kTwips - AutoSizeShift(*o).y;
         break;
     case ClipProp::XScale:
         if (finite) SetScaleRotation(*o, {v, now.yScale, now.rotation});

@@ -1,5 +1,6 @@
-// Text fields in movies made with swfgen: variables bound to fields across frames, and
-// typing into an input field through the player's input calls.
+// Text fields in movies made with swfgen: variables bound to fields across frames,
+// typing into an input field through the player's input calls, and fields measured with
+// embedded fonts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/movie/movie_clip.h"
 #include "engine/script/scripted_player.h"
 #include "tools/swfgen/movie_builder.h"
+#include "tools/swfgen/text_writer.h"
 
 namespace velmora::script {
 namespace {
@@ -119,6 +121,32 @@ TEST_F(TextFieldMovie, TypingIntoTheFocusedFieldEditsItAndItsVariable) {
     Player().TypeChar(U'>');
     for (char32_t c : std::u32string(U"abcdef")) Player().TypeChar(c);  // up to maxChars (8)
     EXPECT_EQ(lines, (std::vector<std::string>{"start中", "start", ">start", ">astart", ">abstart"}));
+}
+
+TEST_F(TextFieldMovie, EmbeddedGlyphsAdvanceByWholeTwips) {
+    swfgen::MovieBuilder m(8, {0, 8000, 0, 6000}, 10);
+    text::Font font = swfgen::BlockFont(U"a", text::kEmSquareFont3);
+    font.SetLayout(10240, 10240, 0);  // 10 pixels up and down at 20 pixels
+    font.SetGlyphMetrics({16380}, {});  // 319.92 twips at 20 pixels
+    m.DefineFont(1, font, swf::kTagDefineFont3);
+    swf::EditTextDef def;
+    def.bounds = {0, 400, 0, 400};
+    def.fontId = 1;
+    def.fontHeight = 400;
+    def.useOutlines = def.autoSize = def.readOnly = true;
+    def.initialText = "aa";
+    m.DefineEditText(2, def);
+    swf::PlaceObject place = swfgen::Placement(2, 1);
+    place.name = "field";
+    m.Place(place);
+    Asm script;
+    for (const char* property : {"textWidth", "_width", "_height"})
+        script.Push({P("field")}).Do(Op::GetVariable).Push({P(property)}).Do(Op::GetMember).Do(Op::Trace);
+    m.DoAction(script.Bytes());
+    m.ShowFrame();
+    Load(m.Build());
+    // Two advances of 319 twips, then the gutters.
+    EXPECT_EQ(lines, (std::vector<std::string>{"31", "35.9", "24"}));
 }
 
 }  // namespace

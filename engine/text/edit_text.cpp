@@ -21,7 +21,7 @@ std::u16string One(char32_t c) {
 }  // namespace
 
 EditText::EditText(const swf::EditTextDef& def, std::string_view initialText, std::string_view fontName)
-    : m_newFormat(DefaultTextFormat()), m_box(def.bounds) {
+    : m_newFormat(DefaultTextFormat()), m_box(def.bounds), m_placedLeft(def.bounds.xMin) {
     if (!fontName.empty()) m_newFormat.font = std::string(fontName);
     if (def.fontHeight) m_newFormat.size = def.fontHeight / kTwips;
     if (def.textColor)
@@ -47,7 +47,7 @@ EditText::EditText(const swf::EditTextDef& def, std::string_view initialText, st
     SetContent(initialText);
 }
 
-EditText::EditText(const RectTwips& box) : m_newFormat(DefaultTextFormat()), m_box(box) {}
+EditText::EditText(const RectTwips& box) : m_newFormat(DefaultTextFormat()), m_box(box), m_placedLeft(box.xMin) {}
 
 void EditText::Changed() {
     m_layoutValid = false;
@@ -159,7 +159,9 @@ const Layout& EditText::CurrentLayout() {
 void EditText::ApplyAutoSize() {
     if (autoSize == AutoSize::None || !m_measurer) return;
     const Layout& layout = CurrentLayout();
-    const auto height = static_cast<int32_t>(std::lround((layout.textHeight + 2 * kGutter) * kTwips));
+    // The box keeps room for the last line's leading, which textHeight leaves out.
+    const double leading = layout.textHeight > 0 ? layout.lines.back().leading : 0;
+    const auto height = static_cast<int32_t>(std::lround((layout.textHeight + leading + 2 * kGutter) * kTwips));
     m_box.yMax = m_box.yMin + height;
     if (wordWrap) return;
     const auto width = static_cast<int32_t>(std::lround((layout.textWidth + 2 * kGutter) * kTwips));

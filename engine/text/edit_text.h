@@ -52,6 +52,8 @@ public:
     // The box in the field's own twips; autoSize moves and resizes it to the text.
     RectTwips Box();
     void SetBoxSize(double widthPx, double heightPx);
+    // How far autoSize has moved the box's left edge from where the field was made, in twips.
+    int32_t AutoSizeShift() { return Box().xMin - m_placedLeft; }
 
     // Layout, measured with the field's fonts; redone when something changed.
     void SetMeasurer(TextMeasurer* measurer);
@@ -99,6 +101,7 @@ private:
     FormattedText m_text;
     TextFormat m_newFormat;
     RectTwips m_box;
+    int32_t m_placedLeft = 0;  // the box's left edge as the field was made
     TextMeasurer* m_measurer = nullptr;
     Layout m_layout;
     bool m_layoutValid = false;

@@ -107,6 +107,39 @@ TEST(EditText, ScrollingAndAutoSize) {
     EXPECT_EQ(box.yMax - box.yMin, 14 * 20);
 }
 
+TEST(EditText, AutoSizeAnchorsTheBoxAndKeepsRoomForLeading) {
+    // A 100 x 20 pixel box; characters 10 wide, lines 10 high.
+    const struct {
+        const char* name;
+        AutoSize mode;
+        const char* text;
+        double leading;
+        int32_t shift, width, height;  // twips
+    } kCases[] = {
+        {"left keeps the left edge", AutoSize::Left, "abc", 0, 0, 680, 280},
+        {"right keeps the right edge", AutoSize::Right, "abc", 0, 1320, 680, 280},
+        {"center keeps the middle", AutoSize::Center, "abc", 0, 660, 680, 280},
+        {"an empty field shrinks to its gutters", AutoSize::Right, "", 0, 1920, 80, 80},
+        {"the last line's leading stays in the box", AutoSize::Left, "a\rb", 3, 0, 280, 600},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        FixedFont font;
+        EditText f = InputField(100, 20);
+        f.SetMeasurer(&font);
+        f.multiline = true;
+        TextFormat leading;
+        leading.leading = c.leading;
+        f.SetNewTextFormat(leading);
+        f.SetText(c.text);
+        f.autoSize = c.mode;
+        const RectTwips box = f.Box();
+        EXPECT_EQ(f.AutoSizeShift(), c.shift);
+        EXPECT_EQ(box.xMax - box.xMin, c.width);
+        EXPECT_EQ(box.yMax - box.yMin, c.height);
+    }
+}
+
 TEST(EditText, HtmlFieldsKeepFormatsAndPlainOnesTakeMarkupAsText) {
     EditText f = InputField();
     f.html = true;

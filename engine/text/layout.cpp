@@ -76,16 +76,20 @@ Layout LayOut(const FormattedText& text, const TextFormat& base, const LayoutOpt
                 m.descent = std::max(m.descent, chars[i].metrics.descent);
                 m.leading = std::max(m.leading, chars[i].metrics.leading);
             }
-            line.width = visible;
+            // Spaces ending a paragraph take room on a line that starts at the left; a right or
+            // centred line is placed and measured without them, and so is the space a line
+            // wraps at.
+            const TextAlign align = pf.align.value_or(TextAlign::Left);
+            const bool fromLeft = align == TextAlign::Left || align == TextAlign::Justify;
+            line.width = fromLeft && end == paragraphEnd ? run : visible;
             line.ascent = m.ascent;
             line.descent = m.descent;
             line.leading = m.leading;
             line.y = y;
             const double slack = std::max(0.0, available - visible);
-            const TextAlign align = pf.align.value_or(TextAlign::Left);
             line.x = kGutter + left + indent +
                      (align == TextAlign::Right ? slack : align == TextAlign::Center ? slack / 2 : 0);
-            out.textWidth = std::max(out.textWidth, visible + left + right + indent);
+            out.textWidth = std::max(out.textWidth, line.width + left + right + indent);
             y += line.Height();
             out.lines.push_back(line);
             lineStart = end;
@@ -94,7 +98,8 @@ Layout LayOut(const FormattedText& text, const TextFormat& base, const LayoutOpt
         } while (lineStart < paragraphEnd);
         paragraph = paragraphEnd + 1;
     } while (paragraph <= s.size());
-    if (!out.lines.empty()) out.textHeight = y - out.lines.back().leading;
+    // An empty field has its caret line but no text to measure.
+    if (!out.lines.empty() && !s.empty()) out.textHeight = y - out.lines.back().leading;
     return out;
 }
 

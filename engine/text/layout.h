@@ -30,7 +30,7 @@ struct LayoutLine {
     size_t begin = 0, end = 0;  // characters shown on the line (without its break)
     double x = 0;               // left edge of the text inside the box, gutter included
     double y = 0;               // top of the line, from the top of the text
-    double width = 0;           // of the characters, trailing spaces excluded
+    double width = 0;           // of the characters; trailing spaces only on a line aligned from the left
     double ascent = 0, descent = 0, leading = 0;
     double Height() const { return ascent + descent + leading; }
 };
