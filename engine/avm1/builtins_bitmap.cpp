@@ -180,7 +180,7 @@ BitmapBuffer* SourceArg(const Value& v, Value& error) {
     return b;
 }
 
-// What copyPixels, copyChannel and threshold start with: the source bitmap, its rectangle
+// What copyPixels, copyChannel, threshold and pixelDissolve start with: the source bitmap, its rectangle
 // and the destination point. False with the method's answer in `error` when unusable.
 struct CopyArgs {
     BitmapBuffer* source = nullptr;
@@ -225,14 +225,27 @@ void InstallCopyMethods(Vm& vm, Object* proto) {
             {"<", BitmapBuffer::Compare::Less},    {"<=", BitmapBuffer::Compare::LessEqual},
             {">", BitmapBuffer::Compare::Greater}, {">=", BitmapBuffer::Compare::GreaterEqual},
             {"==", BitmapBuffer::Compare::Equal},  {"!=", BitmapBuffer::Compare::NotEqual}};
+        // An operation the player does not know compares with "<".
         const std::string opName = v.ToString(c.args[3]);
         const auto* op = std::find_if(std::begin(kOps), std::end(kOps),
                                       [&](const auto& entry) { return opName == entry.first; });
-        if (op == std::end(kOps)) return Value::Number(0);
+        if (op == std::end(kOps)) op = std::begin(kOps);
         const uint32_t color = c.args.size() > 5 ? Color(v, c.args[5]) : 0;
         const uint32_t mask = c.args.size() > 6 ? Color(v, c.args[6]) : 0xFFFFFFFF;
         const bool copy = c.args.size() > 7 && v.ToBool(c.args[7]);
         return Value::Number(b.Threshold(*a.source, a.rect, a.dx, a.dy, op->second, Color(v, c.args[4]), color, mask, copy));
+    });
+    // pixelDissolve(source, rect, point, randomSeed, numPixels, fillColor): without a pixel
+    // count nothing is dissolved.
+    BitmapMethod(vm, proto, "pixelDissolve", 4, [](Vm& v, CallContext& c, BitmapBuffer& b) {
+        CopyArgs a;
+        Value error;
+        if (!ReadCopyArgs(v, c, a, error)) return error;
+        const int32_t seed = Int(v, c.args[3]);
+        if (c.args.size() < 5) return Value::Number(0);
+        const int count = Int(v, c.args[4]);
+        const uint32_t fill = c.args.size() > 5 ? Color(v, c.args[5]) : 0;
+        return Value::Number(b.PixelDissolve(*a.source, a.rect, a.dx, a.dy, seed, count, fill));
     });
     BitmapMethod(vm, proto, "compare", 1, [](Vm& v, CallContext& c, BitmapBuffer& b) -> Value {
         BitmapBuffer* other = PixelsOf(c.args[0]);
@@ -273,8 +286,11 @@ bool ReadWholePoint(Vm& vm, const Value& v, int& x, int& y) {
 // hitTest(firstPoint, firstAlphaThreshold, secondObject, secondBitmapPoint, secondAlphaThreshold):
 // the second object is a point, a rectangle or another bitmap placed at its own point.
 Value HitTest(Vm& v, CallContext& c, BitmapBuffer& b) {
+    // The bitmap's own position must carry its coordinates itself: inherited ones do not count.
+    Object* first = c.args[0].AsObject();
     int fx = 0, fy = 0;
-    if (!ReadWholePoint(v, c.args[0], fx, fy)) return Value::Number(-2);
+    if (!first || !v.HasOwn(first, "x") || !v.HasOwn(first, "y") || !ReadWholePoint(v, c.args[0], fx, fy))
+        return Value::Number(-2);
     const int threshold = Int(v, c.args[1]);
     auto opaqueAt = [](const BitmapBuffer& bmp, int x, int y, int limit) {
         return bmp.Contains(x, y) && static_cast<int>(bmp.GetPixel32(x, y) >> 24) >= limit;

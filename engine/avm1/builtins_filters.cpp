@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 
 #include "engine/avm1/builtins.h"
 #include "engine/avm1/builtins_geom.h"
@@ -145,14 +147,31 @@ Field Size(const char* name, double FilterValues::*m) {
                 FitMatrix(f);
             }};
 }
+// The point needs both coordinates as its own properties, else it is the origin. Each one
+// present is converted even when the other's conversion throws: a failed one counts as
+// NaN, the point is stored, and then the first error goes on to the script.
+void SetMapPoint(Vm& vm, FilterValues& f, const Value& v) {
+    Object* point = v.AsObject();
+    std::optional<ScriptThrow> thrown;
+    auto coordinate = [&](const char* name, bool& present) {
+        present = point && vm.HasOwn(point, name);
+        if (!present) return 0.0;
+        try {
+            return vm.ToNumber(vm.Get(point, name));
+        } catch (const ScriptThrow& t) {
+            if (!thrown) thrown = t;
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+    };
+    bool hasX = false, hasY = false;
+    const double x = coordinate("x", hasX), y = coordinate("y", hasY);
+    f.mapX = hasX && hasY ? TruncateToInt32(x) : 0;
+    f.mapY = hasX && hasY ? TruncateToInt32(y) : 0;
+    if (thrown) throw *thrown;
+}
+
 Field MapPoint() {
-    return {"mapPoint", [](Vm& vm, FilterValues& f) { return MakePoint(vm, f.mapX, f.mapY); },
-            [](Vm& vm, FilterValues& f, const Value& v) {
-                double x = 0, y = 0;
-                if (!ReadPoint(vm, v, x, y)) return;
-                f.mapX = ToInt32(x);
-                f.mapY = ToInt32(y);
-            }};
+    return {"mapPoint", [](Vm& vm, FilterValues& f) { return MakePoint(vm, f.mapX, f.mapY); }, SetMapPoint};
 }
 Field MapBitmap() {
     return {"mapBitmap", [](Vm&, FilterValues& f) { return f.mapBitmap; },

@@ -1,6 +1,6 @@
 // The classes that reach outside the movie, as a player with no browser around it
 // and no network has them: ExternalInterface (unavailable, with its XML encoders),
-// NetConnection/NetStream (connect(null) only), LocalConnection, MovieClipLoader
+// NetConnection/NetStream (connect(null) and remoting addresses), LocalConnection, MovieClipLoader
 // (through the host's loadMovie), ContextMenu/ContextMenuItem, FileReference and
 // System.security.
 #include <string>
@@ -154,28 +154,57 @@ void Status(Vm& vm, const Value& self, const char* code) {
     vm.CallMethod(self, "onStatus", std::span<const Value>(&arg, 1));
 }
 
+// What a connection is open to: the local one (connect(null)), or a Flash Remoting
+// gateway (an http address), which is never "connected" since each call is a request.
+struct ConnectionState : NativeData {
+    enum class Kind : uint8_t { None, Local, Remoting } kind = Kind::None;
+};
+
+ConnectionState* ConnectionOf(const Value& v) {
+    Object* o = v.AsObject();
+    return o ? o->Data<ConnectionState>() : nullptr;
+}
+
 void InstallNetConnection(Vm& vm) {
+    using Kind = ConnectionState::Kind;
     Object* proto = vm.NewObject();
     vm.Class("NetConnection", [](Vm&, CallContext& c) {
-        if (Object* o = c.thisValue.AsObject()) o->Define("isConnected", Value::Bool(false), kHidden);
+        if (Object* o = c.thisValue.AsObject()) {
+            o->Define("isConnected", Value::Bool(false), kHidden);
+            o->SetData(std::make_unique<ConnectionState>());
+        }
         return Value();
     }, proto);
-    // Only connect(null), the local "connection" for progressive video, succeeds; a
-    // server address would need the network, so it never connects.
+    // connect(null) opens the local connection and an http address a remoting one; a
+    // media server would need the network, so nothing else connects.
     vm.Method(proto, "connect", [](Vm& v, CallContext& c) {
+        ConnectionState* state = ConnectionOf(c.thisValue);
+        if (!state) return Value::Bool(false);
         Object* self = c.thisValue.AsObject();
-        if (!self) return Value::Bool(false);
-        if (v.ToBool(v.Get(self, "isConnected"))) Status(v, c.thisValue, "NetConnection.Connect.Closed");
-        bool local = c.Arg(0).IsNull();
+        const bool local = c.Arg(0).IsNull();
+        const std::string url = local ? std::string() : v.ToString(c.Arg(0));
+        if (!local && (url.starts_with("http://") || url.starts_with("https://"))) {
+            // The connection it replaces ends without a word.
+            state->kind = Kind::Remoting;
+            self->Define("isConnected", Value::Bool(false), kHidden);
+            return Value::Bool(false);
+        }
+        if (state->kind != Kind::None) Status(v, c.thisValue, "NetConnection.Connect.Closed");
+        state->kind = local ? Kind::Local : Kind::None;
         self->Define("isConnected", Value::Bool(local), kHidden);
         if (local) Status(v, c.thisValue, "NetConnection.Connect.Success");
         return Value::Bool(local);
     }, kHidden);
+    // Closing a remoting connection reports it closed and then calls onStatus once more
+    // with no event at all, as the player does.
     vm.Method(proto, "close", [](Vm& v, CallContext& c) {
-        Object* self = c.thisValue.AsObject();
-        if (!self || !v.ToBool(v.Get(self, "isConnected"))) return Value();
-        self->Define("isConnected", Value::Bool(false), kHidden);
+        ConnectionState* state = ConnectionOf(c.thisValue);
+        if (!state || state->kind == Kind::None) return Value();
+        const bool remoting = state->kind == Kind::Remoting;
+        state->kind = Kind::None;
+        c.thisValue.AsObject()->Define("isConnected", Value::Bool(false), kHidden);
         Status(v, c.thisValue, "NetConnection.Connect.Closed");
+        if (remoting) v.CallMethod(c.thisValue, "onStatus", {});
         return Value();
     }, kHidden);
     vm.Method(proto, "call", [](Vm&, CallContext&) { return Value::Bool(false); }, kHidden);

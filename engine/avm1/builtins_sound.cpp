@@ -10,13 +10,6 @@ namespace velmora::avm1 {
 
 namespace {
 
-// The player converts numbers for volume and pan the way the processor does: in range
-// truncated, anything else (NaN, too large) the lowest integer.
-int32_t Truncated(double n) {
-    if (!(n >= -2147483648.0 && n < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(n);
-}
-
 int32_t Wrapped(int64_t n) { return static_cast<int32_t>(static_cast<uint32_t>(n)); }
 
 // The clip a Sound object controls: kNoClip for a global Sound; nullopt when its target
@@ -76,11 +69,11 @@ int32_t PanOf(const SoundSettings& s) {
 void InstallSettings(Vm& vm, Object* proto) {
     vm.Method(proto, "getVolume", Reader([](const SoundSettings& s) { return Value::Number(s.volume); }));
     vm.Method(proto, "setVolume", Writer([](Vm& v, CallContext& c, SoundSettings& s) {
-        s.volume = Truncated(NumberArg(v, c, 0, 0));
+        s.volume = TruncateToInt32(NumberArg(v, c, 0, 0));
     }));
     vm.Method(proto, "getPan", Reader([](const SoundSettings& s) { return Value::Number(PanOf(s)); }));
     vm.Method(proto, "setPan", Writer([](Vm& v, CallContext& c, SoundSettings& s) {
-        const int64_t pan = Truncated(NumberArg(v, c, 0, 0));
+        const int64_t pan = TruncateToInt32(NumberArg(v, c, 0, 0));
         s.ll = pan >= 0 ? Wrapped(100 - pan) : 100;
         s.rr = pan >= 0 ? 100 : Wrapped(100 + pan);
         s.lr = s.rl = 0;

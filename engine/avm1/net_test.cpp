@@ -71,6 +71,23 @@ TEST_F(NetTest, NetConnectionConnectsOnlyLocally) {
                                                "NetConnection.Connect.Success", "NetConnection.Connect.Closed"}));
 }
 
+TEST_F(NetTest, ARemotingConnectionReplacesSilentlyAndClosesWithAnEmptyStatus) {
+    Object* nc = vm.Construct(vm.Get(vm.Global(), "NetConnection").AsObject(), {}).AsObject();
+    std::vector<std::string> events;
+    vm.Set(nc, "onStatus", Value::Obj(vm.NewNative([&events](Vm& v, CallContext& c) {
+        events.push_back(c.args.empty() ? "(none)" : v.ToString(v.GetValueMember(c.Arg(0), "code")));
+        return Value();
+    })));
+    Value self = Value::Obj(nc);
+    Call(self, "connect", {Value::Null()});
+    Call(self, "connect", {S("http://example.org/gateway")});
+    EXPECT_FALSE(vm.ToBool(vm.Get(nc, "isConnected")));
+    Call(self, "close", {});
+    Call(self, "close", {});
+    EXPECT_EQ(events, (std::vector<std::string>{"NetConnection.Connect.Success", "NetConnection.Connect.Closed",
+                                                "(none)"}));
+}
+
 TEST_F(NetTest, FileBrowsingEndsCancelledAndChecksTheTypeList) {
     Object* ref = vm.Construct(vm.Get(Package(vm, "flash.net"), "FileReference").AsObject(), {}).AsObject();
     int cancels = 0;

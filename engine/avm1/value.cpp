@@ -183,6 +183,11 @@ int32_t ToInt32(double n) {
 
 uint32_t ToUint32(double n) { return static_cast<uint32_t>(ToInt32(n)); }
 
+int32_t TruncateToInt32(double n) {
+    if (!(n >= -2147483648.0 && n < 2147483648.0)) return INT32_MIN;
+    return static_cast<int32_t>(n);
+}
+
 int LevelNumberOf(std::string_view name, bool caseSensitive) {
     if (name.size() <= 6 || !NamesEqual(name.substr(0, 6), "_level", caseSensitive)) return -1;
     int n = 0;

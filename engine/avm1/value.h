@@ -83,6 +83,9 @@ int DigitValue(char c);
 
 int32_t ToInt32(double n);
 uint32_t ToUint32(double n);
+// The conversion some native properties use, the processor's: in range truncated,
+// anything else (NaN, infinities, too large) the lowest integer.
+int32_t TruncateToInt32(double n);
 
 // Property-name comparison: SWF 7 and later are case-sensitive, earlier movies
 // compare ASCII letters without case.

@@ -67,7 +67,12 @@ void BitmapBuffer::DrawBitmap(const BitmapBuffer& src, const Matrix& toPixels, c
     });
 }
 
-uint32_t BitmapBuffer::GetPixel32(int x, int y) const { return Contains(x, y) ? LoadPixel(At(x, y)) : 0; }
+// An opaque bitmap hands out what it stores: only threshold can leave a translucent
+// (premultiplied) pixel in one, and the player reads that back unconverted.
+uint32_t BitmapBuffer::GetPixel32(int x, int y) const {
+    if (!Contains(x, y)) return 0;
+    return m_transparent ? LoadPixel(At(x, y)) : At(x, y);
+}
 
 void BitmapBuffer::SetPixel32(int x, int y, uint32_t argb) {
     if (!Contains(x, y)) return;
@@ -182,13 +187,50 @@ void BitmapBuffer::CopyChannel(const BitmapBuffer& src, PixelRect rect, int dx, 
     Touched();
 }
 
+namespace {
+// Feedback masks of maximal-length Galois shift registers by width in bits: from any
+// non-zero value one runs through every other non-zero value of its width before it
+// repeats, so a dissolve reaches each pixel once per cycle in a scattered order.
+constexpr uint32_t kDissolveTaps[] = {0,       0x1,     0x3,      0x6,      0xC,      0x14,     0x30,
+                                      0x60,    0xB8,    0x110,    0x240,    0x500,    0x829,    0x100D,
+                                      0x2015,  0x6000,  0xD008,   0x12000,  0x20400,  0x40023,  0x90000,
+                                      0x140000, 0x300000, 0x420000, 0xE10000};
+}  // namespace
+
+int32_t BitmapBuffer::PixelDissolve(const BitmapBuffer& src, PixelRect rect, int dx, int dy, int32_t seed,
+                                    int count, uint32_t fill) {
+    if (!ClipCopy(src.Bounds(), Bounds(), rect, dx, dy)) return 0;
+    const auto width = static_cast<uint32_t>(rect.right - rect.left);
+    const uint32_t area = width * static_cast<uint32_t>(rect.bottom - rect.top);
+    auto put = [&](uint32_t index) {
+        const int x = static_cast<int>(index % width), y = static_cast<int>(index / width);
+        const uint32_t argb = &src == this ? fill : src.GetPixel32(rect.left + x, rect.top + y);
+        At(dx + x, dy + y) = StorePixel(Fix(argb));
+    };
+    put(0);
+    // Index 0 is written above; the register's values are the other indices.
+    size_t bits = 1;
+    while (bits + 1 < std::size(kDissolveTaps) && (uint64_t{1} << bits) < area) ++bits;
+    const uint32_t taps = kDissolveTaps[bits];
+    uint32_t state = static_cast<uint32_t>(seed) & ((uint32_t{1} << bits) - 1);
+    count = area > 1 ? std::clamp(count, 0, static_cast<int>(area)) : 0;
+    for (int i = 0; i < count; ++i) {
+        do state = state == 0 ? 1 : (state >> 1) ^ (state & 1 ? taps : 0);
+        while (state >= area);
+        put(state);
+    }
+    Touched();
+    return static_cast<int32_t>(state);
+}
+
 int BitmapBuffer::Threshold(const BitmapBuffer& src, PixelRect rect, int dx, int dy, Compare op, uint32_t threshold,
                             uint32_t color, uint32_t mask, bool copySource) {
     if (!ClipCopy(src.Bounds(), Bounds(), rect, dx, dy)) return 0;
     const uint32_t target = threshold & mask;
+    // The player compares the stored (premultiplied) pixels.
     std::vector<uint32_t> values;
     for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x) values.push_back(src.GetPixel32(x, y));
+        for (int x = rect.left; x < rect.right; ++x) values.push_back(src.At(x, y));
     int count = 0;
     size_t k = 0;
     for (int y = rect.top; y < rect.bottom; ++y) {
@@ -205,10 +247,10 @@ int BitmapBuffer::Threshold(const BitmapBuffer& src, PixelRect rect, int dx, int
             }
             const int tx = dx + x - rect.left, ty = dy + y - rect.top;
             if (hit) {
-                At(tx, ty) = StorePixel(Fix(color));
+                At(tx, ty) = StorePixel(color);  // the alpha kept, opaque bitmap or not
                 ++count;
             } else if (copySource) {
-                At(tx, ty) = StorePixel(Fix(c));
+                At(tx, ty) = c;  // as stored, even a translucent pixel into an opaque bitmap
             }
         }
     }

@@ -53,11 +53,16 @@ public:
                     int ax, int ay, bool mergeAlpha);
     void CopyChannel(const BitmapBuffer& src, PixelRect rect, int dx, int dy, uint32_t srcChannel,
                      uint32_t dstChannel);
-    // Pixels of src whose (value & mask) compares true against (threshold & mask) get
+    // Pixels of src whose (premultiplied value & mask) compares true against (threshold & mask) get
     // `color`; the others get the source pixel when copySource. Returns how many matched.
     enum class Compare : uint8_t { Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
     int Threshold(const BitmapBuffer& src, PixelRect rect, int dx, int dy, Compare op, uint32_t threshold,
                   uint32_t color, uint32_t mask, bool copySource);
+    // Overwrites `count` more pixels of the clipped area in the player's dissolve order,
+    // starting after `seed` (the area's first pixel is always written): with `fill` when
+    // src is this bitmap, else with src's pixels. Returns the seed of the next call.
+    int32_t PixelDissolve(const BitmapBuffer& src, PixelRect rect, int dx, int dy, int32_t seed, int count,
+                          uint32_t fill);
     // The player's random noise (Park-Miller generator from the seed).
     void Noise(int32_t seed, uint32_t low, uint32_t high, uint32_t channels, bool grayScale);
     void Transform(const PixelRect& rect, const ColorTransform& cx);

@@ -101,6 +101,68 @@ INSTANTIATE_TEST_SUITE_P(Ops, ThresholdTable, ::testing::Values(
     // The mask hides the channel that differs: every pixel equals.
     ThresholdCase{BitmapBuffer::Compare::Equal, 0x00002030, 0x0000FFFF, 3}));
 
+TEST(BitmapBuffer, ThresholdComparesStoredPixelsAndWritesThemUnforced) {
+    // 0x12395571 is stored premultiplied as 0x12040608: its red 0x04 is below 0x33.
+    BitmapBuffer src(2, 1, true, 0x12395571);
+    src.SetPixel32(1, 0, 0xFFFFFFFF);
+    BitmapBuffer opaque(2, 1, false, 0xFFBBCCDD);
+    EXPECT_EQ(opaque.Threshold(src, src.Bounds(), 0, 0, BitmapBuffer::Compare::Less, 0x33333333, 0xAAAAAAAA,
+                               0x00FF0000, true),
+              1);
+    // The colour keeps its alpha even in an opaque bitmap, and so does a copied source pixel.
+    EXPECT_EQ(opaque.GetPixel32(0, 0), 0xAA717171u);
+    EXPECT_EQ(opaque.Threshold(src, src.Bounds(), 0, 0, BitmapBuffer::Compare::Greater, 0x33333333, 0xFF000000,
+                               0x00FF0000, true),
+              1);
+    EXPECT_EQ(opaque.GetPixel32(0, 0), 0x12040608u);
+    EXPECT_EQ(opaque.GetPixel32(1, 0), 0xFF000000u);
+}
+
+struct DissolveCase {
+    int width, height;
+    PixelRect rect;
+    int dx, dy, perCall;
+    int reachable;  // pixels of the clipped area
+};
+
+class DissolveTable : public ::testing::TestWithParam<DissolveCase> {};
+
+// Each call writes the area's first pixel and `perCall` new ones, so the seeds it hands
+// back cover the clipped area exactly, one call after another, and then stay inside it.
+TEST_P(DissolveTable, SeedsChainThroughEveryPixelOfTheClippedArea) {
+    const DissolveCase& t = GetParam();
+    BitmapBuffer b(t.width, t.height, false, 0xFFCCCCCC);
+    auto written = [&] {
+        int n = 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) n += b.GetPixel32(x, y) == 0xFFFF0000 ? 1 : 0;
+        return n;
+    };
+    int32_t seed = 0;
+    for (int call = 1; written() < t.reachable; ++call) {
+        seed = b.PixelDissolve(b, t.rect, t.dx, t.dy, seed, t.perCall, 0xFFFF0000);
+        ASSERT_EQ(written(), std::min(1 + call * t.perCall, t.reachable)) << "call " << call;
+    }
+    b.PixelDissolve(b, t.rect, t.dx, t.dy, seed, t.perCall, 0xFFFF0000);
+    EXPECT_EQ(written(), t.reachable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, DissolveTable, ::testing::Values(
+    DissolveCase{10, 10, {0, 0, 10, 10}, 0, 0, 1, 100}, DissolveCase{150, 2, {0, 0, 150, 2}, 0, 0, 5, 300},
+    DissolveCase{8, 8, {0, 0, 8, 8}, 0, 0, 3, 64}, DissolveCase{7, 9, {0, 0, 7, 9}, 0, 0, 1, 63},
+    DissolveCase{10, 10, {-1, 3, 3, 11}, 0, 0, 1, 21},   // clipped to the source
+    DissolveCase{10, 10, {0, 0, 3, 7}, -1, -1, 2, 12},   // and to the destination
+    DissolveCase{1, 1, {0, 0, 1, 1}, 0, 0, 4, 1}));
+
+TEST(BitmapBuffer, DissolveCopiesAnotherBitmapsPixels) {
+    BitmapBuffer src(2, 2, true, 0x80FF0000);
+    BitmapBuffer dst(2, 2, true, 0);
+    dst.PixelDissolve(src, src.Bounds(), 0, 0, 0, 3, 0xFF00FF00);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(dst.GetPixel32(x, y), 0x80FF0000u);
+    EXPECT_EQ(dst.PixelDissolve(src, {0, 0, -1, 2}, 0, 0, 7, 3, 0), 0);  // an empty area does nothing
+}
+
 TEST(BitmapBuffer, NoiseFollowsTheSeed) {
     // Park-Miller from seed 128: red, green, blue of the first pixel, then the next.
     BitmapBuffer b(2, 1, false, 0);
