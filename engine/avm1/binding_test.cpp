@@ -31,12 +31,13 @@ TEST(Binding, CallByNameTakesThisFromWhereTheFunctionWasFound) {
     code.Call("who", 0).Do(Op::Pop);  // a timeline function: the timeline
     code.Push({"o"}).Do(Op::GetVariable).With(Asm().Call("who", 0).Do(Op::Pop));  // found on o: o
     code.Call("o.who", 0).Do(Op::Pop);                                            // through a path: o
-    // A local function variable gets the timeline, not the activation.
+    // A function held by a local variable gets the activation that holds it.
     Asm inner;
+    inner.Push({"name", "activation"}).Do(Op::DefineLocal);
     inner.Push({"f", "o"}).Do(Op::GetVariable).Push({"who"}).Do(Op::GetMember).Do(Op::DefineLocal);
     inner.Call("f", 0).Do(Op::Pop);
     code.Function("outer", {}, inner).Call("outer", 0).Do(Op::Pop);
-    EXPECT_EQ(RunTrace(code, 8), (Lines{"timeline", "o", "o", "timeline"}));
+    EXPECT_EQ(RunTrace(code, 8), (Lines{"timeline", "o", "o", "activation"}));
 }
 
 TEST(Binding, ThisIsAnAssignableVariableOfTheRunningCode) {

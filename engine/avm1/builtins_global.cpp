@@ -125,9 +125,12 @@ void InstallGlobalFunctions(Vm& vm) {
     vm.Method(g, "parseFloat", [](Vm& v, CallContext& c) {
         return Value::Number(c.args.empty() ? kNaN : ParseFloat(v.ToString(c.args[0])));
     });
-    vm.Method(g, "isNaN", [](Vm& v, CallContext& c) { return Value::Bool(std::isnan(NumberArg(v, c, 0, kNaN))); });
+    // A passed undefined converts like any value (to 0 before SWF 7); no argument is NaN.
+    vm.Method(g, "isNaN", [](Vm& v, CallContext& c) {
+        return Value::Bool(c.args.empty() || std::isnan(v.ToNumber(c.args[0])));
+    });
     vm.Method(g, "isFinite", [](Vm& v, CallContext& c) {
-        return Value::Bool(std::isfinite(NumberArg(v, c, 0, kNaN)));
+        return Value::Bool(!c.args.empty() && std::isfinite(v.ToNumber(c.args[0])));
     });
     vm.Method(g, "escape", [](Vm& v, CallContext& c) {
         if (c.args.empty()) return Value();

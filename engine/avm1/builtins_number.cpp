@@ -77,8 +77,10 @@ void InstallNumberBuiltins(Vm& vm) {
     p.boolean = vm.NewObject();
     p.boolean->SetKind(ObjectKind::Boolean);
     p.boolean->SetInternal(Value::Bool(false));
+    // Boolean() called without an argument gives undefined; new Boolean() holds false.
     WrapperClass(vm, "Boolean", p.boolean, ObjectKind::Boolean, [](Vm& v, CallContext& c) {
-        return c.args.empty() ? Value::Bool(false) : Value::Bool(v.ToBool(c.args[0]));
+        if (c.args.empty()) return c.construct ? Value::Bool(false) : Value();
+        return Value::Bool(v.ToBool(c.args[0]));
     });
     vm.Method(p.boolean, "toString", [](Vm&, CallContext& c) {
         Value b = ThisPrimitive(c, ObjectKind::Boolean);

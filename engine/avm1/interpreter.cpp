@@ -72,6 +72,7 @@ void ExecuteConstantPool(Frame& f, const ActionRecord& a) {
     auto pool = std::make_shared<std::vector<std::string>>();
     pool->reserve(std::min<size_t>(count, a.payload.size()));
     for (uint16_t i = 0; i < count && !r.AtEnd(); ++i) pool->push_back(f.Text(r.CString()));
+    f.vm.m_constantPool = pool;
     f.pool = std::move(pool);
 }
 
@@ -330,6 +331,12 @@ void Interpreter::RunBlock(Vm& vm, std::shared_ptr<const CodeBlock> code, Object
     f.thisValue = Value::Obj(target);
     f.baseTarget = f.target = target;
     f.registers.resize(4);
+    f.pool = vm.m_constantPool;
+    f.stack = std::move(vm.m_blockStack);
+    struct HandBackStack {
+        Frame& f;
+        ~HandBackStack() { f.vm.m_blockStack = std::move(f.stack); }
+    } handBack{f};
     ExecuteAll(f, 0, f.code->bytes.size());
 }
 

@@ -301,6 +301,44 @@ TEST(Interpreter, VarWithATargetPathAndOversizedInitObject) {
     EXPECT_EQ(RunTrace(code, 7), (Lines{"7", "undefined", "left"}));
 }
 
+TEST(Interpreter, ScriptsOfOneRunShareTheStackAndTheLastConstantPool) {
+    test::RecordingHost host;
+    Vm vm(host, nullptr, 6);
+    Asm first;  // leaves a name and a value behind, then defines a pool
+    first.Push({"left", "by first"}).Pool({"from first"});
+    Asm second;  // assigns them and reads the pool it did not define
+    second.Do(Op::SetVariable).Push({"left"}).Do(Op::GetVariable).Do(Op::Trace);
+    second.Push({P::Const(0)}).Do(Op::Trace).Push({"stays"});
+    Asm nextRun;  // a new run's stack starts empty: the assignment names "undefined"
+    nextRun.Do(Op::SetVariable).Push({"undefined"}).Do(Op::GetVariable).Do(Op::Trace);
+    vm.RunActions(first.Bytes(), 6, kNoClip);
+    vm.RunActions(second.Bytes(), 6, kNoClip);
+    vm.ActionRunEnded();
+    vm.RunActions(nextRun.Bytes(), 6, kNoClip);
+    EXPECT_EQ(host.lines, (Lines{"by first", "from first", "undefined"}));
+}
+
+TEST(Interpreter, VarWithAPathNamesATimelineVariableOnlyOutsideFunctions) {
+    Asm body;  // inside a function the whole text is a local's name
+    body.Push({"_root.inner", "local"}).Do(Op::DefineLocal).Push({"/:declared"}).Do(Op::DefineLocal2);
+    body.Push({"_root.inner"}).Do(Op::GetVariable).Do(Op::Trace);
+    body.Push({"this"}).Do(Op::GetVariable).Push({"_root.inner"}).Do(Op::GetMember).Do(Op::Trace);
+    Asm code;
+    code.Push({"/:outer", "timeline"}).Do(Op::DefineLocal).TraceVar("outer");
+    code.Push({"/:declared"}).Do(Op::DefineLocal2);  // declares an undefined variable there
+    code.Push({"declared", 1, "this"}).Do(Op::GetVariable).Push({"hasOwnProperty"}).Do(Op::CallMethod);
+    code.Do(Op::Trace);
+    code.Push({"/:outer"}).Do(Op::DefineLocal2).TraceVar("outer");  // a set variable keeps its value
+    code.Function("f", {}, body);
+    // Called through a local variable, f's `this` is the activation holding the literal name.
+    Asm caller;
+    caller.Push({"g", "f"}).Do(Op::GetVariable).Do(Op::DefineLocal).Push({"_root.inner", "caller's"});
+    caller.Do(Op::DefineLocal).Call("g", 0).Do(Op::Pop);
+    code.Function("h", {}, caller).Call("h", 0).Do(Op::Pop);
+    code.TraceVar("inner");
+    EXPECT_EQ(RunTrace(code, 6), (Lines{"timeline", "true", "timeline", "undefined", "caller's", "undefined"}));
+}
+
 TEST(Interpreter, StrictEqualityTreatsNaNAsEqualButLooseDoesNot) {
     Asm code;
     code.Push({std::nan(""), std::nan("")}).Do(Op::StrictEquals).Do(Op::Trace);

@@ -147,9 +147,11 @@ void SetVariable(Frame& f, std::string_view name, const Value& value) {
 void DefineLocal(Frame& f, std::string_view name, const Value& value, bool onlyDeclare) {
     Vm& vm = f.vm;
     std::string_view object, member;
-    if (HasPathSeparator(name, f.version) && SplitPath(name, f.version, object, member)) {
-        // "var /:x" names a variable of another timeline.
-        if (Object* obj = ResolveVariableObject(f, object); obj && !onlyDeclare) vm.Set(obj, member, value);
+    // On a timeline "var /:x" names a variable of another timeline, declared there only
+    // while it reads undefined; inside a function the whole text is a local's name.
+    if (!f.locals && HasPathSeparator(name, f.version) && SplitPath(name, f.version, object, member)) {
+        if (onlyDeclare && !GetVariable(f, name).IsUndefined()) return;
+        if (Object* obj = ResolveVariableObject(f, object)) vm.Set(obj, member, value);
         return;
     }
     Object* where = f.locals ? f.locals : f.target;
@@ -188,9 +190,9 @@ bool DeleteVariable(Frame& f, std::string_view name) {
 
 Value CallNamedFunction(Frame& f, std::string_view name, std::span<const Value> args) {
     Vm& vm = f.vm;
-    // A function found on a with-object or a timeline, directly or through a path,
-    // runs with that object as this; one found among locals or globals gets the
-    // current timeline.
+    // A function found on a with-object, a timeline or an activation, directly or
+    // through a path, runs with that object as this; a global one gets the current
+    // timeline.
     Value fn;
     Object* self = f.target;
     std::string_view object, member;
@@ -203,7 +205,7 @@ Value CallNamedFunction(Frame& f, std::string_view name, std::span<const Value> 
         Scope::Kind kind{};
         fn = LookupInScope(f, name, owner, kind);
         if (!owner) fn = GetVariable(f, name);
-        if (owner && (kind == Scope::Kind::With || kind == Scope::Kind::Target)) self = owner;
+        if (owner && kind != Scope::Kind::Global) self = owner;
     } else {
         fn = GetVariable(f, name);
     }

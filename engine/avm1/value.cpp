@@ -65,18 +65,19 @@ std::string NumberToString(double n) {
 
 std::string NumberToRadixString(double n, int radix) {
     if (radix == 10 || radix < 2 || radix > 36) return NumberToString(n);
-    if (std::isnan(n)) return "NaN";
     if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
-    // The player formats the 32-bit integer value in other radices.
-    int64_t value = ToInt32(n);
-    bool negative = value < 0;
-    uint64_t mag = static_cast<uint64_t>(negative ? -value : value);
+    // The player formats the 32-bit integer value in other radices, NaN reading as the
+    // smallest one. Its magnitude does not fit: the negation leaves it negative, and
+    // the negative remainders give digits below '0'.
+    int32_t value = std::isnan(n) ? std::numeric_limits<int32_t>::min() : ToInt32(n);
+    const bool negative = value < 0;
+    if (negative) value = static_cast<int32_t>(0u - static_cast<uint32_t>(value));
     std::string out;
     do {
-        int d = static_cast<int>(mag % static_cast<uint64_t>(radix));
+        const int d = value % radix;
         out.insert(out.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
-        mag /= static_cast<uint64_t>(radix);
-    } while (mag);
+        value /= radix;
+    } while (value != 0);
     if (negative) out.insert(out.begin(), '-');
     return out;
 }

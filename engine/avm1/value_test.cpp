@@ -25,11 +25,18 @@ TEST(NumberToString, MatchesPlayerFormatting) {
 }
 
 TEST(NumberToString, Radix) {
-    EXPECT_EQ(NumberToRadixString(255, 16), "ff");
-    EXPECT_EQ(NumberToRadixString(-255, 16), "-ff");
-    EXPECT_EQ(NumberToRadixString(5, 2), "101");
-    EXPECT_EQ(NumberToRadixString(3.7, 2), "11");
-    EXPECT_EQ(NumberToRadixString(35, 36), "z");
+    const struct {
+        double n;
+        int radix;
+        const char* text;
+    } cases[] = {
+        {255, 16, "ff"}, {-255, 16, "-ff"}, {5, 2, "101"}, {3.7, 2, "11"}, {35, 36, "z"},
+        {-2147483647.9, 36, "-zik0zj"}, {0, 2, "0"}, {std::nan(""), 10, "NaN"}, {std::nan(""), 37, "NaN"},
+        // NaN and the smallest integer keep their sign through the negation: digits below '0'.
+        {std::nan(""), 2, "-/0000000000000000000000000000000"}, {-2147483648.0, 8, "-.0000000000"},
+        {std::nan(""), 3, "-/.//./..././/0.0./0."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberToRadixString(c.n, c.radix), c.text) << c.n << " radix " << c.radix;
 }
 
 TEST(StringToNumber, VersionRules) {

@@ -626,6 +626,7 @@ void Vm::Collect() {
     for (auto& [name, ctor] : m_registeredClasses) Mark(ctor, work);
     for (auto& [id, target] : m_dataRequests) Mark(target, work);
     for (auto& [sound, voice] : m_soundWatches) Mark(sound, work);
+    for (const Value& v : m_blockStack) Mark(v.AsObject(), work);
     for (auto& [id, iv] : m_intervals) {
         Mark(iv.function.AsObject(), work);
         Mark(iv.thisValue.AsObject(), work);

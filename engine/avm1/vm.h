@@ -74,6 +74,9 @@ public:
     void MakeInstance(ClipObject* obj, FunctionObject* ctor, Object* props);
     // Frees objects no longer reachable; call between frames, never during a run.
     void Collect();
+    // The movie ran every script a frame (or an event) queued: values they left on the
+    // operand stack go; the next run's first script starts on an empty stack.
+    void ActionRunEnded() { m_blockStack.clear(); }
     size_t HeapSize() const { return m_heap.size(); }
     void SetTextCodec(const TextCodec* codec) { m_codec = codec ? codec : &m_latin1; }
     const TextCodec& Codec() const { return *m_codec; }
@@ -189,6 +192,10 @@ public:
     std::map<uint32_t, Object*> m_dataRequests;  // transfers waiting for DataArrived
     int m_callDepth = 0;
     FunctionObject* m_runningFunction = nullptr;  // for arguments.caller
+    // Timeline scripts pass leftovers on the operand stack to the next script of the
+    // same run, and each starts with the constant pool the last one defined.
+    std::vector<Value> m_blockStack;
+    std::shared_ptr<const std::vector<std::string>> m_constantPool;
     uint32_t NextRandom();  // the player's own generator, per Vm
 
 private:

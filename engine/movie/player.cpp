@@ -273,6 +273,7 @@ void Player::RunQueuedActions() {
     m_context.queue.clear();
     m_context.runNext = kNotRunning;
     m_draining = false;
+    if (m_callbacks.actionsRan) m_callbacks.actionsRan();
 }
 
 void Player::QueueClipEvent(uint32_t event, uint8_t keyCode) {

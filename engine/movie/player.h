@@ -39,6 +39,8 @@ struct PlayerCallbacks {
     std::function<void(uint64_t serial)> textChanged;
     // After each Advance and each RunFrame: time for timers and housekeeping.
     std::function<void()> ticked;
+    // Every action queued so far has run (the end of a frame's or an event's scripts).
+    std::function<void()> actionsRan;
 };
 
 class Player {

@@ -103,6 +103,9 @@ void ScriptedPlayer::SetCallbacks(movie::PlayerCallbacks callbacks) {
     callbacks.clipRemoved = [this](uint64_t serial) { ClipRemoved(serial); };
     callbacks.hasUnloadMethod = [this](uint64_t serial) { return m_vm && m_vm->HasClipMethod(serial, "onUnload"); };
     callbacks.ticked = [this] { Ticked(); };
+    callbacks.actionsRan = [this] {
+        if (m_vm) m_vm->ActionRunEnded();
+    };
     callbacks.textChanged = [this](uint64_t serial) {
         if (m_vm && !m_stopped) m_bridge.FieldEdited(serial);
         if (m_owner.textChanged) m_owner.textChanged(serial);
