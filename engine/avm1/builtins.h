@@ -51,6 +51,10 @@ double ParseFloat(std::string_view text);
 std::string Escape(std::string_view bytes);
 std::string Unescape(std::string_view text);
 
+// Every native of the Math group converts the first two arguments, used or not, in
+// order (their valueOf runs); the numbers, padded with NaN up to `needed`.
+std::vector<double> MathArgs(Vm& vm, CallContext& c, size_t needed);
+
 // Gives an object the AsBroadcaster methods and an empty listener list.
 void MakeBroadcaster(Vm& vm, Object* o);
 

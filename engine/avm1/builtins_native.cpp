@@ -3,6 +3,7 @@
 // names. Entries map onto the built-ins already installed; the rest do nothing.
 // Also the global names that only need to exist with the right type.
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -20,12 +21,14 @@ struct NativeRun {
     std::initializer_list<const char*> names;
 };
 
+constexpr int32_t kMathGroup = 200;
+
 // Known runs, each numbered from index 0.
 const NativeRun kNativeRuns[] = {
     {100, "", {"escape", "unescape", "parseInt", "parseFloat"}},
     {101, "Object.prototype", {"watch", "unwatch", "addProperty", "valueOf", "toString", "hasOwnProperty",
                                "isPrototypeOf", "isPropertyEnumerable"}},
-    {200, "Math", {"abs", "min", "max", "sin", "cos", "atan2", "tan", "exp", "log", "sqrt", "round", "random",
+    {kMathGroup, "Math", {"abs", "min", "max", "sin", "cos", "atan2", "tan", "exp", "log", "sqrt", "round", "random",
                    "floor", "ceil", "atan", "asin", "acos", "pow"}},
 };
 
@@ -56,10 +59,19 @@ std::shared_ptr<NativeTable> BuildTable(Vm& vm) {
     return table;
 }
 
-// The entry for (group, index), made as a do-nothing function when unknown.
+// The entry for (group, index), made as a do-nothing function when unknown; an
+// unknown Math entry still converts its arguments and answers NaN.
 Object* NativeAt(Vm& vm, NativeTable& table, int32_t group, int32_t index) {
     Object*& slot = table[{group, index}];
-    if (!slot) slot = vm.NewNative([](Vm&, CallContext&) { return Value(); });
+    if (slot) return slot;
+    if (group == kMathGroup) {
+        slot = vm.NewNative([](Vm& v, CallContext& c) {
+            MathArgs(v, c, 0);
+            return Value::Number(std::numeric_limits<double>::quiet_NaN());
+        });
+    } else {
+        slot = vm.NewNative([](Vm&, CallContext&) { return Value(); });
+    }
     return slot;
 }
 

@@ -8,6 +8,13 @@
 
 namespace velmora::avm1 {
 
+std::vector<double> MathArgs(Vm& vm, CallContext& c, size_t needed) {
+    std::vector<double> out;
+    for (size_t i = 0; i < c.args.size() && i < 2; ++i) out.push_back(vm.ToNumber(c.args[i]));
+    if (out.size() < needed) out.resize(needed, std::numeric_limits<double>::quiet_NaN());
+    return out;
+}
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -32,15 +39,6 @@ FunctionObject* WrapperClass(Vm& vm, std::string_view name, Object* proto, Objec
         }
         return c.thisValue;
     }, proto);
-}
-
-// The player's one- and two-argument Math functions convert the first two
-// arguments, used or not, in order (their valueOf runs).
-std::vector<double> MathArgs(Vm& vm, CallContext& c, size_t needed) {
-    std::vector<double> out;
-    for (size_t i = 0; i < c.args.size() && i < 2; ++i) out.push_back(vm.ToNumber(c.args[i]));
-    if (out.size() < needed) out.resize(needed, kNaN);
-    return out;
 }
 
 void MathUnary(Vm& vm, Object* math, std::string_view name, double (*fn)(double)) {
@@ -127,7 +125,8 @@ void InstallNumberBuiltins(Vm& vm) {
         std::vector<double> a = MathArgs(v, c, 2);
         return Value::Number(std::isnan(a[0]) || std::isnan(a[1]) ? kNaN : std::min(a[0], a[1]));
     });
-    vm.Method(math, "random", [](Vm& v, CallContext&) {
+    vm.Method(math, "random", [](Vm& v, CallContext& c) {
+        MathArgs(v, c, 0);
         return Value::Number(static_cast<double>(v.NextRandom()) / 4294967296.0);
     });
 }

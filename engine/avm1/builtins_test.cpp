@@ -324,6 +324,13 @@ TEST_F(BuiltinsTest, MathConvertsItsFirstTwoArguments) {
     Value math = vm.Get(vm.Global(), "Math");
     EXPECT_EQ(Call(math, "abs", {Value::Obj(counted), Value::Obj(counted), Value::Obj(counted)}), "2");
     EXPECT_EQ(conversions, 2);
+    // random ignores its arguments after converting them; so does an unknown Math native.
+    Call(math, "random", {Value::Obj(counted), Value::Obj(counted), Value::Obj(counted)});
+    EXPECT_EQ(conversions, 4);
+    Value unknown = vm.CallValue(vm.Get(vm.Global(), "ASnative"), Value(), std::vector{N(200), N(50)});
+    EXPECT_EQ(vm.ToString(vm.CallValue(unknown, Value(), std::vector{Value::Obj(counted), Value::Obj(counted)})),
+              "NaN");
+    EXPECT_EQ(conversions, 6);
     // min and max compare the first two arguments only; one argument gives NaN.
     EXPECT_EQ(Call(math, "min", {N(3), N(2), N(1)}), "2");
     EXPECT_EQ(Call(math, "max", {N(-1)}), "NaN");

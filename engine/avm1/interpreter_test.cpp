@@ -339,6 +339,41 @@ TEST(Interpreter, VarWithAPathNamesATimelineVariableOnlyOutsideFunctions) {
     EXPECT_EQ(RunTrace(code, 6), (Lines{"timeline", "true", "timeline", "undefined", "caller's", "undefined"}));
 }
 
+TEST(Interpreter, DeletingThroughAPathToAPrimitiveIsRefusedAloud) {
+    const char* kRefused = "Parameters of primitive types are no longer coerced into the required type - Object.";
+    const struct {
+        P held;  // o.t
+        Lines trace;
+    } cases[] = {
+        {P("text"), {kRefused, "false"}}, {P(2), {kRefused, "false"}}, {P(true), {kRefused, "false"}},
+        {P::Undef(), {"false"}},          {P::Null(), {"false"}},
+    };
+    for (const auto& c : cases) {
+        Asm code;
+        code.Push({"o", 0}).Do(Op::InitObject).Do(Op::SetVariable);
+        code.Push({"o"}).Do(Op::GetVariable).Push({"t", c.held}).Do(Op::SetMember);
+        code.Push({"o.t.y"}).Do(Op::Delete2).Do(Op::Trace);
+        EXPECT_EQ(RunTrace(code, 10), c.trace);
+    }
+    Asm code;  // an object on the path loses the member
+    code.Push({"o", "t", "y", 1, 1}).Do(Op::InitObject).Push({1}).Do(Op::InitObject).Do(Op::SetVariable);
+    code.Push({"o.t.y"}).Do(Op::Delete2).Do(Op::Trace).TraceVar("o.t.y");
+    EXPECT_EQ(RunTrace(code, 10), (Lines{"true", "undefined"}));
+}
+
+TEST(Interpreter, DatesJoinTextThroughToStringOnlyFromSwf6) {
+    Asm code;
+    code.Push({"d", 0, "Date"}).Do(Op::NewObject).Do(Op::SetVariable);
+    for (const char* method : {"valueOf", "toString"}) {
+        Asm body;
+        body.Push({method}).Do(Op::Return);
+        code.Push({"d"}).Do(Op::GetVariable).Push({method}).Function("", {}, body).Do(Op::SetMember);
+    }
+    code.Push({"", "d"}).Do(Op::GetVariable).Do(Op::Add2).Do(Op::Trace);
+    EXPECT_EQ(RunTrace(code, 5), (Lines{"valueOf"}));
+    EXPECT_EQ(RunTrace(code, 6), (Lines{"toString"}));
+}
+
 TEST(Interpreter, StrictEqualityTreatsNaNAsEqualButLooseDoesNot) {
     Asm code;
     code.Push({std::nan(""), std::nan("")}).Do(Op::StrictEquals).Do(Op::Trace);

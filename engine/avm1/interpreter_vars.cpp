@@ -178,8 +178,12 @@ bool DeleteVariable(Frame& f, std::string_view name) {
     Vm& vm = f.vm;
     std::string_view object, member;
     if (HasPathSeparator(name, f.version) && SplitPath(name, f.version, object, member)) {
-        Object* obj = ResolveVariableObject(f, object);
-        return obj && vm.Delete(obj, member);
+        if (Object* obj = ResolveVariableObject(f, object)) return vm.Delete(obj, member);
+        // The player no longer boxes a primitive named by the path, and says so.
+        Value named = GetVariable(f, object);
+        if (named.IsPrimitive() && !named.IsUndefined() && !named.IsNull())
+            vm.HostEnv().Trace("Parameters of primitive types are no longer coerced into the required type - Object.");
+        return false;
     }
     for (const Scope* s = f.scope.get(); s; s = s->parent.get()) {
         Object* obj = ScopeObject(f, *s);

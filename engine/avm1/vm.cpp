@@ -92,11 +92,11 @@ Object* Vm::NewError(std::string_view message) {
 // --- conversions ---
 
 Value Vm::ToPrimitive(const Value& v, bool preferString) {
-    // The player asks one method only (toString for dates and string hints, else
-    // valueOf) and keeps an object answer; callers read that as NaN or text.
+    // The player asks one method only (toString for string hints and, from SWF 6 on,
+    // for dates; else valueOf) and keeps an object answer; callers read that as NaN or text.
     Object* obj = v.AsObject();
     if (!obj) return v;
-    bool stringFirst = preferString || obj->Kind() == ObjectKind::Date;
+    bool stringFirst = preferString || (obj->Kind() == ObjectKind::Date && m_version >= 6);
     Value fn = Get(obj, stringFirst ? "toString" : "valueOf");
     if (!fn.AsObject() || !fn.AsObject()->AsFunction()) return {};  // no primitive value at all
     return Call(fn.AsObject(), v, {});
