@@ -92,18 +92,22 @@ void ForEachProperty(Vm& vm, const Value& node, Store store) {
 
 Value FromXml(Vm& vm, const Value& node) {
     if (!node.IsObject()) return {};
-    std::string name = vm.ToString(vm.Get(node.AsObject(), "nodeName"));
-    Value text = vm.GetValueMember(vm.Get(node.AsObject(), "firstChild"), "nodeValue");
-    if (name == "null") return Value::Null();
-    if (name == "true" || name == "false") return Value::Bool(name == "true");
-    if (name == "string") return Str(vm.ToString(text));
-    if (name == "number") return Value::Number(vm.ToNumber(text));
-    if (name == "array" || name == "arguments") {
+    // The node's name is compared as `==` would (a String object matches, a document's
+    // null name matches nothing); its value is the text of its first child, a string's
+    // with its entities decoded.
+    const Value nodeName = vm.Get(node.AsObject(), "nodeName");
+    auto named = [&](const char* name) { return vm.LooseEquals(nodeName, Str(name)); };
+    auto text = [&] { return vm.ToString(vm.Get(node.AsObject(), "firstChild")); };
+    if (named("null")) return Value::Null();
+    if (named("true") || named("false")) return Value::Bool(named("true"));
+    if (named("string")) return Str(DecodeXmlEntities(text()));
+    if (named("number")) return Value::Number(vm.ToNumber(Str(text())));
+    if (named("array") || named("arguments")) {
         ArrayObject* a = vm.NewArray();
         ForEachProperty(vm, node, [&](const Value& id, const Value& v) { vm.Set(a, vm.ToString(id), v); });
         return Value::Obj(a);
     }
-    if (name == "object") {
+    if (named("object")) {
         Object* o = vm.NewObject();
         ForEachProperty(vm, node, [&](const Value& id, const Value& v) { vm.Set(o, vm.ToString(id), v); });
         return Value::Obj(o);

@@ -54,6 +54,36 @@ TEST_F(NetTest, ExternalInterfaceEncodesValuesAsItsXml) {
     EXPECT_EQ(vm.ToString(vm.GetValueMember(decoded, "k")), "<&>");
 }
 
+TEST_F(NetTest, ExternalInterfaceDecodesAnyObjectShapedLikeANode) {
+    auto boxed = [&](const char* text) {
+        return vm.Construct(vm.Get(vm.Global(), "String").AsObject(), std::vector<Value>{S(text)});
+    };
+    const struct {
+        Value name, firstChild;
+        const char* decoded;  // as text, then its type
+        const char* type;
+    } cases[] = {
+        {S("null"), Value(), "null", "null"},
+        {boxed("null"), Value(), "null", "null"},  // compared as == compares
+        {S("Null"), Value(), "undefined", "undefined"},
+        {S("true"), S("false"), "true", "boolean"},
+        {S("string"), Value(), "undefined", "string"},  // the first child's text
+        {S("string"), boxed("boxed"), "boxed", "string"},
+        {S("string"), S("a &amp; b"), "a & b", "string"},
+        {S("number"), S(" -2.1"), "-2.1", "number"},
+        {S("number"), S("-2.1 "), "NaN", "number"},
+        {S("number"), boxed("5"), "5", "number"},
+    };
+    for (const auto& c : cases) {
+        Object* node = vm.NewObject();
+        vm.Set(node, "nodeName", c.name);
+        vm.Set(node, "firstChild", c.firstChild);
+        Value decoded = Call(ExternalInterface(), "_toAS", {Value::Obj(node)});
+        EXPECT_EQ(vm.ToString(decoded), c.decoded) << vm.ToString(c.name);
+        EXPECT_EQ(vm.TypeOf(decoded), c.type) << vm.ToString(c.name);
+    }
+}
+
 TEST_F(NetTest, NetConnectionConnectsOnlyLocally) {
     Object* nc = vm.Construct(vm.Get(vm.Global(), "NetConnection").AsObject(), {}).AsObject();
     std::vector<std::string> codes;
