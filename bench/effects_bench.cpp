@@ -2,7 +2,8 @@
 // offscreen layers (blur, drop shadow, glow, colour matrix filters and multiply, screen,
 // layer blend modes), played by the movie player at 550x400, quality high and low.
 // Prints frames per second against the same crowd with no effects; it is not a test.
-// Options: --seconds S per configuration.
+// Options: --seconds S per configuration, or --frames N to render exactly N frames per
+// configuration (repeatable instruction counts under callgrind).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -85,7 +86,8 @@ std::vector<uint8_t> BuildMovie(bool effects) {
     return movie.Build();
 }
 
-double FramesPerSecond(const std::vector<uint8_t>& bytes, raster::Quality quality, double seconds) {
+double FramesPerSecond(const std::vector<uint8_t>& bytes, raster::Quality quality, double seconds,
+                       int frameLimit) {
     movie::Player player;
     player.Load(bytes);
     player.SetQuality(quality);
@@ -94,7 +96,7 @@ double FramesPerSecond(const std::vector<uint8_t>& bytes, raster::Quality qualit
     const auto start = std::chrono::steady_clock::now();
     int frames = 0;
     double elapsed = 0;
-    while (elapsed < seconds) {
+    while (frameLimit > 0 ? frames < frameLimit : elapsed < seconds) {
         player.Advance(player.FrameIntervalMs());
         player.Render(surface);
         ++frames;
@@ -107,12 +109,15 @@ double FramesPerSecond(const std::vector<uint8_t>& bytes, raster::Quality qualit
 
 int main(int argc, char** argv) {
     double seconds = 2;
-    for (int i = 1; i + 1 < argc; ++i)
+    int frameLimit = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--seconds")) seconds = std::stod(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--frames")) frameLimit = std::stoi(argv[i + 1]);
+    }
     const std::vector<uint8_t> plain = BuildMovie(false), effects = BuildMovie(true);
     for (auto [name, quality] : {std::pair{"high", raster::Quality::High}, {"low", raster::Quality::Low}}) {
-        const double base = FramesPerSecond(plain, quality, seconds);
-        const double fx = FramesPerSecond(effects, quality, seconds);
+        const double base = FramesPerSecond(plain, quality, seconds, frameLimit);
+        const double fx = FramesPerSecond(effects, quality, seconds, frameLimit);
         std::printf("550x400 %-4s  %d clips  plain %7.1f fps  effects %7.1f fps  (%.1fx slower)\n", name, kClips,
                     base, fx, base / fx);
     }

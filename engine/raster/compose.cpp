@@ -43,11 +43,11 @@ int Separable(BlendMode mode, int s, int d, int sa, int da) {
     }
 }
 
-}  // namespace
-
-uint32_t BlendPixel(uint32_t src, uint32_t dst, BlendMode mode) {
+// One mode's blend, the mode fixed so that a layer's loop carries no per-pixel choice.
+template <BlendMode kMode>
+uint32_t BlendAs(uint32_t src, uint32_t dst) {
     const int sa = Channel(src, 24), da = Channel(dst, 24);
-    switch (mode) {
+    switch (kMode) {
     case BlendMode::Normal:
     case BlendMode::Layer: return Over(src, dst);
     case BlendMode::Add: return AddSaturate(src, dst);
@@ -61,18 +61,16 @@ uint32_t BlendPixel(uint32_t src, uint32_t dst, BlendMode mode) {
     for (int i = 0; i < 3; ++i) {
         const int shift = 16 - 8 * i;
         const int s = Channel(src, shift), d = Channel(dst, shift);
-        switch (mode) {
-        case BlendMode::Invert: out[i] = Mul(d, 255 - sa) + Mul(da - d, sa); break;
-        default: out[i] = Separable(mode, s, d, sa, da); break;
-        }
+        if constexpr (kMode == BlendMode::Invert) out[i] = Mul(d, 255 - sa) + Mul(da - d, sa);
+        else out[i] = Separable(kMode, s, d, sa, da);
     }
     // Invert works on what is below; it adds no coverage of its own.
-    const int alpha = mode == BlendMode::Invert ? da : a;
+    const int alpha = kMode == BlendMode::Invert ? da : a;
     return Pack(alpha, out[0], out[1], out[2]);
 }
 
-void CompositeLayer(const Surface& layer, Surface& target, const PixelRect& area, BlendMode mode,
-                    const uint8_t* mask) {
+template <BlendMode kMode>
+void CompositeRows(const Surface& layer, Surface& target, const PixelRect& area, const uint8_t* mask) {
     for (int y = area.top; y < area.bottom; ++y) {
         const uint32_t* src = layer.Row(y);
         uint32_t* dst = target.Row(y);
@@ -82,9 +80,44 @@ void CompositeLayer(const Surface& layer, Surface& target, const PixelRect& area
             if (m) c = ScalePixel(c, Factor(m[x]));
             // Where the layer has nothing, what is below stays (the object's bounds end there).
             if (c == 0) continue;
-            dst[x] = BlendPixel(c, dst[x], mode);
+            dst[x] = BlendAs<kMode>(c, dst[x]);
         }
     }
+}
+
+// Calls `use` with the blend of `mode` as a template argument.
+template <class Use>
+auto WithMode(BlendMode mode, Use use) {
+    using M = BlendMode;
+    switch (mode) {
+    case M::Multiply: return use.template operator()<M::Multiply>();
+    case M::Screen: return use.template operator()<M::Screen>();
+    case M::Lighten: return use.template operator()<M::Lighten>();
+    case M::Darken: return use.template operator()<M::Darken>();
+    case M::Difference: return use.template operator()<M::Difference>();
+    case M::Add: return use.template operator()<M::Add>();
+    case M::Subtract: return use.template operator()<M::Subtract>();
+    case M::Invert: return use.template operator()<M::Invert>();
+    case M::Alpha: return use.template operator()<M::Alpha>();
+    case M::Erase: return use.template operator()<M::Erase>();
+    case M::Overlay: return use.template operator()<M::Overlay>();
+    case M::HardLight: return use.template operator()<M::HardLight>();
+    case M::Normal:
+    case M::Layer: return use.template operator()<M::Normal>();
+    }
+    // A value outside the enumeration blends as a separable mode's default does.
+    return use.template operator()<static_cast<M>(0)>();
+}
+
+}  // namespace
+
+uint32_t BlendPixel(uint32_t src, uint32_t dst, BlendMode mode) {
+    return WithMode(mode, [&]<BlendMode kMode>() { return BlendAs<kMode>(src, dst); });
+}
+
+void CompositeLayer(const Surface& layer, Surface& target, const PixelRect& area, BlendMode mode,
+                    const uint8_t* mask) {
+    WithMode(mode, [&]<BlendMode kMode>() { CompositeRows<kMode>(layer, target, area, mask); });
 }
 
 void TransformPixels(Surface& surface, const PixelRect& area, const ColorTransform& cx) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/raster/blend.h"
 #include "engine/raster/compose.h"
 #include "engine/raster/filters.h"
 #include "engine/raster/test_support.h"
@@ -53,6 +54,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, BlendTable, ::testing::Values(
     BlendCase{BlendMode::Erase, 0x80000000, 0xFF00FF00, 0x7F007F00},
     BlendCase{BlendMode::Erase, 0xFFFFFFFF, 0xFF00FF00, 0x00000000}));
 
+// Layers composite a row at a time with the mode chosen once: the same pixels as blending
+// each one, with and without a mask.
+TEST(CompositeLayer, GivesWhatBlendPixelGivesForEveryMode) {
+    Surface layer(16, 4), target(16, 4);
+    std::vector<uint8_t> mask(16 * 4);
+    for (int i = 0; i < 64; ++i) {
+        const uint32_t a = static_cast<uint32_t>(i * 37 % 256), c = a * 3 / 4;
+        layer.Data()[i] = i % 9 == 0 ? 0 : a << 24 | c << 16 | (c / 2) << 8 | (a - c);
+        target.Data()[i] = 0xFF000000u | static_cast<uint32_t>(i * 4) << 16 | static_cast<uint32_t>(255 - i);
+        mask[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 53);
+    }
+    for (int mode = 1; mode <= 14; ++mode) {
+        const uint8_t* masked = mask.data();
+        for (const uint8_t* m : {static_cast<const uint8_t*>(nullptr), masked}) {
+            Surface out = target;
+            CompositeLayer(layer, out, {1, 0, 15, 4}, static_cast<BlendMode>(mode), m);
+            for (int i = 0; i < 64; ++i) {
+                uint32_t c = layer.Data()[i];
+                if (m) c = ScalePixel(c, Factor(m[i]));
+                const bool inside = i % 16 >= 1 && i % 16 < 15;
+                const uint32_t below = target.Data()[i];
+                const BlendMode blend = static_cast<BlendMode>(mode);
+                const uint32_t want = inside && c != 0 ? BlendPixel(c, below, blend) : below;
+                EXPECT_EQ(out.Data()[i], want) << "mode " << mode << " pixel " << i;
+            }
+        }
+    }
+}
+
 Surface Dot(int size, int x0, int y0, int x1, int y1, uint32_t color) {
     Surface s(size, size);
     for (int y = y0; y < y1; ++y)
@@ -95,6 +125,25 @@ TEST(BlurFilter, BlursOnlyAlongTheAxesAsked) {
     EXPECT_EQ(Alpha(s.Row(20)[20]), 51u);
     EXPECT_EQ(Alpha(s.Row(20)[23]), 0u);
     EXPECT_EQ(Alpha(s.Row(9)[20]), 0u);  // nothing spread above the bar
+}
+
+// Rows and columns run the same sums: a picture turned on its diagonal blurs to the turned
+// result, to the bit, for fractional sizes and several passes.
+TEST(BlurFilter, RowsAndColumnsGiveTheSameNumbers) {
+    Surface s(23, 23), turned(23, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 23; ++x) {
+            const uint32_t a = static_cast<uint32_t>((x * 7 + y * 13) % 3 == 0 ? 255 : (x * y) % 200);
+            s.Row(y)[x] = turned.Row(x)[y] = a << 24 | (a / 2) << 16 | (a / 3) << 8 | (a / 4);
+        }
+    Filter blur;
+    blur.kind = FilterKind::Blur;
+    blur.blurX = blur.blurY = 5.4;
+    blur.passes = 3;
+    ApplyFilter(s, {0, 0, 23, 23}, blur, 1);
+    ApplyFilter(turned, {0, 0, 23, 23}, blur, 1);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 23; ++x) ASSERT_EQ(s.Row(y)[x], turned.Row(x)[y]) << x << "," << y;
 }
 
 Filter Shadow(FilterKind kind, Rgba color, double distance) {

@@ -59,29 +59,97 @@ void Write(const Picture& p, Surface& s, const PixelRect& area) {
     }
 }
 
+// Only the alpha channel, for the filters that leave the colours to the final combination.
+Plane ReadAlpha(const Surface& s, const PixelRect& area) {
+    Plane alpha(area.right - area.left, area.bottom - area.top);
+    for (int y = 0; y < alpha.height; ++y) {
+        const uint32_t* row = s.Row(area.top + y) + area.left;
+        for (int x = 0; x < alpha.width; ++x) alpha.At(x, y) = static_cast<float>(row[x] >> 24);
+    }
+    return alpha;
+}
+
+// A premultiplied pixel keeps no colour above its alpha (what Write does to each channel).
+uint32_t ClampToAlpha(uint32_t c) {
+    const uint32_t a = c >> 24;
+    auto channel = [&](int shift) { return std::min((c >> shift) & 255, a) << shift; };
+    return a << 24 | channel(16) | channel(8) | channel(0);
+}
+
+// Every pixel inside `area` through `op`, in row order.
+template <class Op>
+void ForEachPixel(Surface& s, const PixelRect& area, Op op) {
+    size_t i = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = s.Row(y);
+        for (int x = area.left; x < area.right; ++x, ++i) row[x] = ClampToAlpha(op(row[x], i));
+    }
+}
+
+// The running box sum both passes share: `whole` pixels each side of the centre at full
+// weight and the two beyond at `frac`, all times `scale`. Each line keeps its own sum, added
+// to and taken from in the same order in either pass, so rows and columns give the same
+// numbers. Reads past the ends find zero padding, which leaves a sum as it is.
+struct BoxKernel {
+    int whole;
+    float frac, scale;
+};
+
+void BoxRows(Plane& plane, const BoxKernel& k) {
+    const int pad = k.whole + 1, length = plane.width;
+    std::vector<float> line(static_cast<size_t>(length) + 2 * pad, 0.0f);
+    for (int y = 0; y < plane.height; ++y) {
+        float* row = &plane.At(0, y);
+        std::copy(row, row + length, line.begin() + pad);
+        const float* at = line.data() + pad;
+        float sum = 0;
+        for (int j = -k.whole; j <= k.whole; ++j) sum += at[j];
+        for (int i = 0; i < length; ++i) {
+            const float edge = at[i - k.whole - 1] + at[i + k.whole + 1];
+            row[i] = (sum + k.frac * edge) * k.scale;
+            sum -= at[i - k.whole];
+            sum += at[i + k.whole + 1];
+        }
+    }
+}
+
+// Columns a row at a time: every column's sum moves down together, so memory is read in
+// order. The rows the sums still take from are kept as they were before being overwritten.
+void BoxColumns(Plane& plane, const BoxKernel& k) {
+    const int width = plane.width, height = plane.height, kept = k.whole + 2;
+    const size_t rowSize = static_cast<size_t>(width);
+    const std::vector<float> zeros(rowSize, 0.0f);
+    std::vector<float> original(rowSize * kept), sums(rowSize, 0.0f);
+    auto keptRow = [&](int y) { return y < 0 ? zeros.data() : original.data() + rowSize * (y % kept); };
+    auto laterRow = [&](int y) { return y >= height ? zeros.data() : &plane.At(0, y); };
+    for (int j = -k.whole; j <= k.whole; ++j) {
+        const float* in = j < 0 ? zeros.data() : laterRow(j);
+        for (int x = 0; x < width; ++x) sums[x] += in[x];
+    }
+    for (int i = 0; i < height; ++i) {
+        float* out = &plane.At(0, i);
+        std::copy(out, out + width, original.begin() + static_cast<ptrdiff_t>(rowSize * (i % kept)));
+        const float* before = keptRow(i - k.whole - 1);
+        const float* leaving = keptRow(i - k.whole);
+        const float* entering = laterRow(i + k.whole + 1);
+        for (int x = 0; x < width; ++x) {
+            const float edge = before[x] + entering[x];
+            out[x] = (sums[x] + k.frac * edge) * k.scale;
+            sums[x] -= leaving[x];
+            sums[x] += entering[x];
+        }
+    }
+}
+
 // A box of `size` pixels (fractional sizes weigh the two end pixels partly) run along
-// rows (dx = 1) or columns.
+// rows or columns.
 void Box(Plane& plane, double size, bool horizontal) {
     if (size <= 1) return;
     const double radius = (size - 1) / 2;
     const int whole = static_cast<int>(radius);
-    const float frac = static_cast<float>(radius - whole), scale = static_cast<float>(1 / size);
-    const int length = horizontal ? plane.width : plane.height;
-    const int lines = horizontal ? plane.height : plane.width;
-    std::vector<float> line(static_cast<size_t>(length) + 2 * (whole + 1), 0.0f);
-    const int pad = whole + 1;
-    for (int l = 0; l < lines; ++l) {
-        for (int i = 0; i < length; ++i) line[pad + i] = horizontal ? plane.At(i, l) : plane.At(l, i);
-        float sum = 0;
-        for (int k = -whole; k <= whole; ++k) sum += line[pad + k];
-        for (int i = 0; i < length; ++i) {
-            const float edge = line[pad + i - whole - 1] + (i + whole + 1 < length ? line[pad + i + whole + 1] : 0.0f);
-            const float value = (sum + frac * edge) * scale;
-            (horizontal ? plane.At(i, l) : plane.At(l, i)) = value;
-            sum -= line[pad + i - whole];
-            if (i + whole + 1 < length) sum += line[pad + i + whole + 1];
-        }
-    }
+    const BoxKernel kernel{whole, static_cast<float>(radius - whole), static_cast<float>(1 / size)};
+    if (horizontal) BoxRows(plane, kernel);
+    else BoxColumns(plane, kernel);
 }
 
 void Blur(Plane& plane, double bx, double by, unsigned passes) {
@@ -125,57 +193,70 @@ std::array<uint32_t, 256> Ramp(const Filter& f) {
     return lut;
 }
 
-uint32_t Tint(Rgba color, float amount) {
-    color.a = static_cast<uint8_t>(ToByte(color.a * std::min(amount, 255.0f) / 255.0f));
-    return Premultiply(color);
-}
+// A colour at each of its 256 alphas, premultiplied; `amount` (0..255 and beyond) scales
+// the colour's own alpha.
+class Tint {
+public:
+    explicit Tint(Rgba color) : m_alpha(color.a) {
+        for (int a = 0; a < 256; ++a) {
+            color.a = static_cast<uint8_t>(a);
+            m_lut[a] = Premultiply(color);
+        }
+    }
+    uint32_t operator()(float amount) const {
+        return m_lut[ToByte(m_alpha * std::min(amount, 255.0f) / 255.0f)];
+    }
+
+private:
+    uint8_t m_alpha;
+    std::array<uint32_t, 256> m_lut;
+};
 
 enum class Side : uint8_t { Inner, Outer, Full };
 
-// Puts an effect picture (premultiplied pixels) together with the source as the filter's
-// flags say: inner effects stay inside the source, outer ones outside or under it, full
-// ones over it.
-void Combine(Picture& src, const std::vector<uint32_t>& effect, const Filter& f, Side side) {
-    for (size_t i = 0; i < effect.size(); ++i) {
-        const uint32_t s = PixelAt(src, i);
+// Puts an effect picture (premultiplied pixels) together with the source inside `area` as
+// the filter's flags say: inner effects stay inside the source, outer ones outside or
+// under it, full ones over it.
+void Combine(Surface& surface, const PixelRect& area, const std::vector<uint32_t>& effect, const Filter& f,
+             Side side) {
+    const bool hide = f.knockout || !f.compositeSource;
+    ForEachPixel(surface, area, [&](uint32_t s, size_t i) {
         const uint32_t sa = s >> 24;
-        const bool hide = f.knockout || !f.compositeSource;
-        uint32_t e = effect[i], out;
+        const uint32_t e = effect[i];
         switch (side) {
-        case Side::Inner:
-            e = ScalePixel(e, Factor(sa));
-            out = hide ? e : Over(e, s);
-            break;
-        case Side::Outer:
-            out = f.knockout ? ScalePixel(e, Factor(255 - sa)) : !f.compositeSource ? e : Over(s, e);
-            break;
-        case Side::Full: out = hide ? e : Over(e, s); break;
+        case Side::Inner: {
+            const uint32_t inside = ScalePixel(e, Factor(sa));
+            return hide ? inside : Over(inside, s);
         }
-        for (int c = 0; c < 4; ++c) src.ch[c].v[i] = static_cast<float>((out >> (24 - 8 * c)) & 255);
-    }
+        case Side::Outer:
+            return f.knockout ? ScalePixel(e, Factor(255 - sa)) : !f.compositeSource ? e : Over(s, e);
+        case Side::Full: break;
+        }
+        return hide ? e : Over(e, s);
+    });
 }
 
-void Shadow(Picture& p, const Filter& f, double scale, Offset offset) {
-    Plane alpha = p.ch[0];
+void Shadow(Surface& surface, const PixelRect& area, const Filter& f, double scale, Offset offset) {
+    Plane alpha = ReadAlpha(surface, area);
     if (f.inner)
         for (float& a : alpha.v) a = 255 - a;
     Blur(alpha, f.blurX * scale, f.blurY * scale, f.passes);
     if (offset.dx || offset.dy) alpha = Shift(alpha, offset.dx, offset.dy);
     std::vector<uint32_t> effect(alpha.v.size());
-    const bool gradient = f.kind == FilterKind::GradientGlow;
-    const std::array<uint32_t, 256> ramp = gradient ? Ramp(f) : std::array<uint32_t, 256>{};
-    const Rgba color = f.colors.empty() ? Rgba{0, 0, 0, 255} : f.colors[0];
-    for (size_t i = 0; i < effect.size(); ++i) {
-        const float amount = alpha.v[i] * f.strength;
-        effect[i] = gradient ? ramp[ToByte(amount)] : Tint(color, amount);
+    if (f.kind == FilterKind::GradientGlow) {
+        const std::array<uint32_t, 256> ramp = Ramp(f);
+        for (size_t i = 0; i < effect.size(); ++i) effect[i] = ramp[ToByte(alpha.v[i] * f.strength)];
+    } else {
+        const Tint tint(f.colors.empty() ? Rgba{0, 0, 0, 255} : f.colors[0]);
+        for (size_t i = 0; i < effect.size(); ++i) effect[i] = tint(alpha.v[i] * f.strength);
     }
-    Combine(p, effect, f, f.inner ? Side::Inner : Side::Outer);
+    Combine(surface, area, effect, f, f.inner ? Side::Inner : Side::Outer);
 }
 
 // Highlight toward the light, shadow away from it: the blurred outline seen from both
 // sides of the offset. Gradient bevels run from the highlight (0) to the shadow (255).
-void Bevel(Picture& p, const Filter& f, double scale) {
-    Plane alpha = p.ch[0];
+void Bevel(Surface& surface, const PixelRect& area, const Filter& f, double scale) {
+    Plane alpha = ReadAlpha(surface, area);
     Blur(alpha, f.blurX * scale, f.blurY * scale, f.passes);
     const Offset o = OffsetOf(f, scale);
     // Where the outline pushed away from the light covers more than the one pushed toward
@@ -183,30 +264,32 @@ void Bevel(Picture& p, const Filter& f, double scale) {
     const Plane away = Shift(alpha, o.dx, o.dy), toward = Shift(alpha, -o.dx, -o.dy);
     const bool gradient = f.kind == FilterKind::GradientBevel;
     const std::array<uint32_t, 256> ramp = gradient ? Ramp(f) : std::array<uint32_t, 256>{};
-    const Rgba highlight = f.colors.size() > 0 ? f.colors[0] : Rgba{255, 255, 255, 255};
-    const Rgba shadow = f.colors.size() > 1 ? f.colors[1] : Rgba{0, 0, 0, 255};
+    const Tint highlight(f.colors.size() > 0 ? f.colors[0] : Rgba{255, 255, 255, 255});
+    const Tint shadow(f.colors.size() > 1 ? f.colors[1] : Rgba{0, 0, 0, 255});
     std::vector<uint32_t> effect(alpha.v.size());
     for (size_t i = 0; i < effect.size(); ++i) {
         const float d = (away.v[i] - toward.v[i]) * f.strength;
         if (gradient) effect[i] = ramp[ToByte(128 + std::clamp(d, -255.0f, 255.0f) / 2)];
-        else effect[i] = d > 0 ? Tint(shadow, d) : Tint(highlight, -d);
+        else effect[i] = d > 0 ? shadow(d) : highlight(-d);
     }
     // Full bevels (inner and outer at once) show on both sides of the outline.
-    Combine(p, effect, f, f.onTop ? Side::Full : f.inner ? Side::Inner : Side::Outer);
+    Combine(surface, area, effect, f, f.onTop ? Side::Full : f.inner ? Side::Inner : Side::Outer);
 }
 
-void ColorMatrix(Picture& p, const Filter& f) {
-    if (f.matrix.size() < 20) return;
+void ColorMatrix(Surface& surface, const PixelRect& area, const Filter& f) {
+    if (f.matrix.size() < 20) {
+        ForEachPixel(surface, area, [](uint32_t pixel, size_t) { return pixel; });
+        return;
+    }
     const float* m = f.matrix.data();
-    for (size_t i = 0; i < p.ch[0].v.size(); ++i) {
-        const Rgba c = Unpremultiply(PixelAt(p, i));
+    ForEachPixel(surface, area, [m](uint32_t pixel, size_t) {
+        const Rgba c = Unpremultiply(pixel);
         const float r = c.r, g = c.g, b = c.b, a = c.a;
         auto row = [&](int k) {
             return static_cast<uint8_t>(ToByte(m[k] * r + m[k + 1] * g + m[k + 2] * b + m[k + 3] * a + m[k + 4]));
         };
-        const uint32_t out = Premultiply({row(0), row(5), row(10), row(15)});
-        for (int c = 0; c < 4; ++c) p.ch[c].v[i] = static_cast<float>((out >> (24 - 8 * c)) & 255);
-    }
+        return Premultiply({row(0), row(5), row(10), row(15)});
+    });
 }
 
 void Convolution(Picture& p, const Filter& f) {
@@ -263,21 +346,28 @@ int FilterMargin(const std::vector<Filter>& filters, double scale) {
 void ApplyFilter(Surface& surface, const PixelRect& area, const Filter& f, double scale) {
     // A displacement needs its map bitmap, which only the script side holds.
     if (area.right <= area.left || area.bottom <= area.top || f.kind == FilterKind::DisplacementMap) return;
-    Picture p = Read(surface, area);
+    // Blurs and convolutions work on all four channels as floats; the others need the
+    // source colours only as pixels.
     switch (f.kind) {
     case FilterKind::Blur:
-        for (Plane& c : p.ch) Blur(c, f.blurX * scale, f.blurY * scale, f.passes);
+    case FilterKind::Convolution: {
+        Picture p = Read(surface, area);
+        if (f.kind == FilterKind::Convolution) Convolution(p, f);
+        else
+            for (Plane& c : p.ch) Blur(c, f.blurX * scale, f.blurY * scale, f.passes);
+        Write(p, surface, area);
         break;
-    case FilterKind::DropShadow: Shadow(p, f, scale, OffsetOf(f, scale)); break;
+    }
+    case FilterKind::DropShadow: Shadow(surface, area, f, scale, OffsetOf(f, scale)); break;
     case FilterKind::Glow:
-    case FilterKind::GradientGlow: Shadow(p, f, scale, f.kind == FilterKind::GradientGlow ? OffsetOf(f, scale) : Offset{}); break;
+    case FilterKind::GradientGlow:
+        Shadow(surface, area, f, scale, f.kind == FilterKind::GradientGlow ? OffsetOf(f, scale) : Offset{});
+        break;
     case FilterKind::Bevel:
-    case FilterKind::GradientBevel: Bevel(p, f, scale); break;
-    case FilterKind::ColorMatrix: ColorMatrix(p, f); break;
-    case FilterKind::Convolution: Convolution(p, f); break;
+    case FilterKind::GradientBevel: Bevel(surface, area, f, scale); break;
+    case FilterKind::ColorMatrix: ColorMatrix(surface, area, f); break;
     case FilterKind::DisplacementMap: break;
     }
-    Write(p, surface, area);
 }
 
 void ApplyFilters(Surface& surface, const PixelRect& area, const std::vector<Filter>& filters, double scale) {
