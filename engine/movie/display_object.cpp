@@ -111,7 +111,7 @@ std::unique_ptr<DisplayObject> CreateInstance(PlayContext& context, uint16_t cha
         object->SetButtonPhase(ButtonPhase::Up);
     } else if (const EditTextCharacter* e = ch->AsEditText()) {
         const std::string font = e->def.fontId ? EmbeddedFontName(context, *e->def.fontId) : std::string();
-        object->editText = std::make_unique<text::EditText>(e->def, e->initialText, font);
+        object->editText = std::make_unique<text::EditText>(e->def, e->initialText, font, context.SwfVersion());
         object->editText->variable = e->variableName;
         object->editText->SetMeasurer(context.fieldFonts);
     }

@@ -63,6 +63,7 @@ inline constexpr size_t kNotRunning = static_cast<size_t>(-1);
 // State every player keeps for its instances.
 struct PlayContext {
     const MovieDefinition* definition = nullptr;
+    int SwfVersion() const { return definition ? definition->header.version : 0; }
     bool rootLoading = true;  // more root frames may still arrive
     uint64_t tick = 0;
     uint64_t nextSerial = 1;

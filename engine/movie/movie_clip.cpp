@@ -435,11 +435,16 @@ DisplayObject* MovieClip::AttachEmptyClip(int32_t depth, std::string_view name) 
     return Adopt(std::move(object), name);
 }
 
-DisplayObject* MovieClip::AttachTextField(int32_t depth, std::string_view name, const RectTwips& box) {
+std::unique_ptr<DisplayObject> MovieClip::NewTextField(int32_t depth, const RectTwips& box) {
     auto object = std::make_unique<DisplayObject>(m_context, nullptr, 0, depth, m_owner.nesting + 1, this);
     object->editText = std::make_unique<text::EditText>(box);
+    object->editText->swfVersion = m_context.SwfVersion();
     object->editText->SetMeasurer(m_context.fieldFonts);
-    return Adopt(std::move(object), name);
+    return object;
+}
+
+DisplayObject* MovieClip::AttachTextField(int32_t depth, std::string_view name, const RectTwips& box) {
+    return Adopt(NewTextField(depth, box), name);
 }
 
 DisplayObject* MovieClip::AttachBitmap(int32_t depth, std::shared_ptr<const raster::BitmapBuffer> pixels,
@@ -455,6 +460,14 @@ DisplayObject* MovieClip::Duplicate(const DisplayObject& source, int32_t depth, 
     std::unique_ptr<DisplayObject> object;
     if (source.character) {
         object = CreateInstance(m_context, source.characterId, depth, m_owner.nesting + 1, this, name);
+    } else if (source.editText) {
+        // A field a script made copies as a new, empty field of no size where the original
+        // stands, faded as it is; of the rest only whether it takes input carries over.
+        object = NewTextField(depth, RectTwips{});
+        object->editText->editable = source.editText->editable;
+        object->place.matrix = source.place.matrix;
+        object->place.colorTransform = source.place.colorTransform;
+        return Adopt(std::move(object), name);
     } else {
         object = std::make_unique<DisplayObject>(m_context, nullptr, 0, depth, m_owner.nesting + 1, this);
         object->clip = std::make_unique<MovieClip>(m_context, *object, EmptyTimeline(), false);

@@ -75,6 +75,8 @@ public:
     DisplayObject& Owner() { return m_owner; }
 
 private:
+    // A field with the movie's version and fonts, not yet on the list.
+    std::unique_ptr<DisplayObject> NewTextField(int32_t depth, const RectTwips& box);
     void StepTo(uint16_t frame);  // forward, applying every frame's tags in between
     void Rebuild(uint16_t frame);  // backward: replay from frame 1, keeping what persists
     void ApplyFrame(uint16_t frame, bool entering);

@@ -189,7 +189,8 @@ void MovieBridge::SetProperty(ClipId clip, ClipProp prop, const HostValue& value
         break;
     }
     case ClipProp::Alpha:
-        if (finite) o->place.colorTransform.aMul = static_cast<float>(v / 100);
+        // The player keeps the multiplier in 1/256 steps, the fraction dropped.
+        if (finite) o->place.colorTransform.aMul = static_cast<float>(std::trunc(v / 100 * 256) / 256);
         break;
     case ClipProp::Visible: o->place.visible = v != 0; break;
     case ClipProp::Name: o->place.name = value.text; break;

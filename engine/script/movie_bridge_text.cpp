@@ -108,6 +108,10 @@ bool MovieBridge::GetNativeProperty(ClipId clip, std::string_view name, HostValu
     else if (is("textHeight")) out = Number(std::trunc(f->TextHeight()));
     else if (is("tabIndex")) out = f->tabIndex >= 0 ? Number(f->tabIndex) : HostValue{};
     else if (is("mouseWheelEnabled")) out = Bool(true);
+    else if (is("antiAliasType")) out = HostValue::String(f->antiAliasType);
+    else if (is("gridFitType")) out = HostValue::String(f->gridFitType);
+    else if (is("sharpness")) out = Number(f->sharpness);
+    else if (is("thickness")) out = Number(f->thickness);
     else return false;
     return true;
 }
@@ -173,6 +177,15 @@ bool MovieBridge::SetNativeProperty(ClipId clip, std::string_view name, const Ho
     else if (is("tabIndex")) {
         const double n = NumberOf(v);
         f->tabIndex = std::isfinite(n) && n >= 0 ? static_cast<int>(n) : -1;
+    } else if (is("antiAliasType") || is("gridFitType")) {
+        // Only the player's names are taken.
+        const std::string s = TextOf(v);
+        const bool known = is("antiAliasType") ? s == "normal" || s == "advanced"
+                                               : s == "none" || s == "pixel" || s == "subpixel";
+        if (known) (is("antiAliasType") ? f->antiAliasType : f->gridFitType) = s;
+    } else if (is("sharpness") || is("thickness")) {
+        const double n = NumberOf(v);
+        if (std::isfinite(n)) (is("sharpness") ? f->sharpness : f->thickness) = n;
     } else if (is("length") || is("maxscroll") || is("bottomScroll") || is("maxhscroll") || is("textWidth") ||
                is("textHeight")) {
         // read-only

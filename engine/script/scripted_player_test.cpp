@@ -485,6 +485,24 @@ TEST_F(ScriptedPlayerTest, DrawnContentSizesTheClipAndGoesWithItsCopies) {
     EXPECT_EQ(lines, (std::vector<std::string>{"104", "8", "104", "0", "104"}));
 }
 
+TEST_F(ScriptedPlayerTest, ACopiedScriptFieldIsANewEmptyFieldWhereTheOriginalStands) {
+    Asm frame1;
+    CallOn(frame1, "_root", "createTextField", {30, 50, 20, 10, 1, "t"});
+    auto set = [&frame1](const char* member, P value) {
+        frame1.Push({"t"}).Do(Op::GetVariable).Push({P(member), value}).Do(Op::SetMember);
+    };
+    set("text", "x");
+    set("type", "input");
+    set("border", true);
+    set("_alpha", 0.5);  // kept in 1/256 steps
+    set("_visible", false);
+    frame1.Push({"t"}).Do(Op::GetVariable).Push({"c", 16384 + 2}).Do(Op::CloneSprite);  // duplicateMovieClip
+    for (const char* member : {"_x", "_y", "_width", "text", "type", "border", "_visible", "_alpha"})
+        TraceMember(frame1, "c", member);
+    Player().Load(Movie({frame1}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"10", "20", "0", "", "input", "false", "true", "0.390625"}));
+}
+
 TEST_F(ScriptedPlayerTest, TimelineMovesSkipAScriptClipSwappedIntoTheirDepthButRemovalsReachIt) {
     swfgen::MovieBuilder m = WithEmptySprite();
     swf::PlaceObject placed = swfgen::Placement(1, 2);

@@ -20,8 +20,9 @@ std::u16string One(char32_t c) {
 
 }  // namespace
 
-EditText::EditText(const swf::EditTextDef& def, std::string_view initialText, std::string_view fontName)
-    : m_newFormat(DefaultTextFormat()), m_box(def.bounds), m_placedLeft(def.bounds.xMin) {
+EditText::EditText(const swf::EditTextDef& def, std::string_view initialText, std::string_view fontName,
+                   int movieVersion)
+    : swfVersion(movieVersion), m_newFormat(DefaultTextFormat()), m_box(def.bounds), m_placedLeft(def.bounds.xMin) {
     if (!fontName.empty()) m_newFormat.font = std::string(fontName);
     if (def.fontHeight) m_newFormat.size = def.fontHeight / kTwips;
     if (def.textColor)
@@ -84,7 +85,7 @@ void EditText::SetHtmlText(std::string_view markup) {
         SetText(markup);
         return;
     }
-    m_text = ParseHtml(markup, m_newFormat, {multiline, condenseWhite});
+    m_text = ParseHtml(markup, m_newFormat, FieldHtmlOptions(swfVersion, multiline, condenseWhite));
     m_anchor = m_caret = std::min(m_caret, m_text.Length());
     m_scroll = 1;
     Changed();

@@ -24,8 +24,9 @@ enum class EditKey : uint8_t { Backspace = 8, Enter = 13, End = 35, Home = 36, L
 
 class EditText {
 public:
-    // A field placed from a DefineEditText; `initialText` already in UTF-8.
-    EditText(const swf::EditTextDef& def, std::string_view initialText, std::string_view fontName);
+    // A field placed from a DefineEditText of a movie of that SWF version; `initialText`
+    // already in UTF-8.
+    EditText(const swf::EditTextDef& def, std::string_view initialText, std::string_view fontName, int movieVersion);
     // A field made by createTextField: empty, single line, dynamic, no border.
     explicit EditText(const RectTwips& box);
 
@@ -79,6 +80,7 @@ public:
     // The character index under a point in the field's pixels (caret placement by mouse).
     size_t IndexAt(double x, double y);
 
+    int swfVersion = 8;  // of the movie the field is in: how it reads HTML
     bool html = false, multiline = false, wordWrap = false, password = false, editable = false;
     bool selectable = true, border = false, background = false, embedFonts = false, condenseWhite = false;
     uint32_t borderColor = 0, backgroundColor = 0xFFFFFF;
@@ -89,6 +91,9 @@ public:
     // The bound variable's value as the field last took or gave it; unset until bound.
     std::optional<std::string> variableValue;
     int tabIndex = -1;
+    // How the player would smooth the glyphs; kept for scripts, drawing ignores them.
+    std::string antiAliasType = "normal", gridFitType = "pixel";
+    double sharpness = 0, thickness = 0;
     uint64_t version = 0;  // changes with anything the picture shows
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/text/html.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,7 +108,8 @@ public:
             }
             size_t end = html.find('<', i);
             if (end == std::string_view::npos) end = html.size();
-            Text(DecodeEntities(html.substr(i, end - i)));
+            const std::string text = DecodeEntities(html.substr(i, end - i));
+            if (!m_options.dropBlankText || !std::all_of(text.begin(), text.end(), IsSpace)) Text(text);
             i = end;
         }
         EndParagraph(false);
@@ -117,13 +119,15 @@ public:
 private:
     const TextFormat& Current() const { return m_stack.back().second; }
 
+    // One text node; condenseWhite collapses the white space within it.
     void Text(const std::string& utf8) {
         std::u16string run;
+        bool lastWasSpace = false;
         for (size_t i = 0; i < utf8.size(); ++i) {
             char c = utf8[i];
             if (m_options.condenseWhite && IsSpace(c)) {
-                if (!m_lastWasSpace && !AtParagraphStart(run)) run += u' ';
-                m_lastWasSpace = true;
+                if (!lastWasSpace) run += u' ';
+                lastWasSpace = true;
                 continue;
             }
             if (c == '\r' || c == '\n') {
@@ -132,17 +136,13 @@ private:
                 Break();
                 continue;
             }
-            m_lastWasSpace = false;
+            lastWasSpace = false;
             size_t len = 1;
             while (i + len < utf8.size() && (static_cast<uint8_t>(utf8[i + len]) & 0xC0) == 0x80) ++len;
             run += Utf8ToUtf16(utf8.substr(i, len));
             i += len - 1;
         }
         Flush(run);
-    }
-
-    bool AtParagraphStart(const std::u16string& pending) const {
-        return pending.empty() && (m_out.Length() == 0 || m_out.Text().back() == u'\r');
     }
 
     void Flush(std::u16string& run) {
@@ -161,7 +161,6 @@ private:
         if (m_out.Length() > start) m_out.ApplyFormat(start, m_out.Length(), paragraph);
         m_paragraphStart = m_out.Length();
         m_paragraphFormat.reset();
-        m_lastWasSpace = false;
     }
 
     void Break() { EndParagraph(true); }
@@ -174,7 +173,7 @@ private:
             return;
         }
         if (n == "br" || n == "sbr") {
-            Break();
+            if (m_options.multiline) Break();
             return;
         }
         TextFormat f = Current();
@@ -262,7 +261,6 @@ private:
     FormattedText m_out;
     size_t m_paragraphStart = 0;
     std::optional<TextFormat> m_paragraphFormat;
-    bool m_lastWasSpace = false;
 };
 
 std::string NumberText(double v) {
@@ -369,6 +367,11 @@ std::string DecodeEntities(std::string_view text) {
     return out;
 }
 
+HtmlOptions FieldHtmlOptions(int swfVersion, bool multiline, bool condenseWhite) {
+    const bool before7 = swfVersion < 7;
+    return {multiline || before7, condenseWhite, condenseWhite || before7};
+}
+
 FormattedText ParseHtml(std::string_view html, const TextFormat& base, const HtmlOptions& options) {
     return Parser(base, options).Run(html);
 }
@@ -376,6 +379,7 @@ FormattedText ParseHtml(std::string_view html, const TextFormat& base, const Htm
 std::string WriteHtml(const FormattedText& text, const TextFormat& base) {
     std::string out;
     const std::u16string& s = text.Text();
+    if (s.empty()) return out;  // no paragraph at all
     size_t start = 0;
     do {
         size_t end = text.ParagraphEnd(start);

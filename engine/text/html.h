@@ -13,9 +13,15 @@
 namespace velmora::text {
 
 struct HtmlOptions {
-    bool multiline = true;       // closing </p> and </li> end a paragraph only then
+    bool multiline = true;       // <br>, </p> and </li> end a paragraph only then
     bool condenseWhite = false;  // runs of white space become one space, line breaks go
+    bool dropBlankText = false;  // text between tags that is only white space is left out
 };
+
+// How a field of a movie of this SWF version reads HTML: movies before SWF 7 break lines
+// whether or not the field is multiline, and leave out blank text between tags, as
+// condenseWhite does too.
+HtmlOptions FieldHtmlOptions(int swfVersion, bool multiline, bool condenseWhite);
 
 // UTF-8 HTML -> formatted text, starting from `base` (a complete format).
 FormattedText ParseHtml(std::string_view html, const TextFormat& base, const HtmlOptions& options);

@@ -33,7 +33,10 @@ TEST(Html, ParseAndWriteTable) {
          kP + "<B><I><U>x</U></I></B>" + kEnd},
         {"entities", "&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&bogus;", true, "&<>\"'AB&bogus;",
          kP + "&amp;&lt;&gt;&quot;&apos;AB&amp;bogus;" + kEnd},
-        {"br and newline break paragraphs", "a<br>b\nc", false, "a\rb\rc", kP + "a" + kEnd + kP + "b" + kEnd + kP + "c" + kEnd},
+        {"br and newline break paragraphs", "a<br>b\nc", true, "a\rb\rc", kP + "a" + kEnd + kP + "b" + kEnd + kP + "c" + kEnd},
+        {"br breaks only when multiline, a newline always", "a<br>b\nc", false, "ab\rc", kP + "ab" + kEnd + kP + "c" + kEnd},
+        {"no text, no paragraph", "<b></b>", true, "", ""},
+        {"an empty paragraph", "<p></p>", true, "\r", kP + kEnd},
         {"closing p breaks only when multiline", "<p>a</p>b", false, "ab", kP + "ab" + kEnd},
         {"closing p breaks when multiline", "<p>a</p>b", true, "a\rb", kP + "a" + kEnd + kP + "b" + kEnd},
         {"paragraph align", "<p align=\"center\">a</p>", false, "a", R"(<P ALIGN="CENTER">)" + kFont + "a" + kEnd},
@@ -59,9 +62,41 @@ TEST(Html, ParseAndWriteTable) {
     }
 }
 
-TEST(Html, CondenseWhiteCollapsesSpacesAndDropsLineBreaks) {
-    FormattedText t = ParseHtml("  a \n\t b  <br> c", Base(), {true, true});
-    EXPECT_EQ(Utf16ToUtf8(t.Text()), "a b \rc");
+TEST(Html, WhiteSpaceBetweenTags) {
+    const struct {
+        const char* name;
+        const char* html;
+        HtmlOptions options;
+        const char* text;
+    } kCases[] = {
+        {"condenseWhite collapses runs and drops line breaks", "  a \n\t b  <br> c", {true, true, true}, " a b \r c"},
+        {"each text node collapses on its own", " <b> a </b> <i> b </i> ", {true, true, true}, " a  b "},
+        {"blank nodes can be left out", "\n<p> </p> <b>x</b>\n", {true, false, true}, "\rx"},
+        {"or kept", "\n<p> </p>", {true, false, false}, "\r \r"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf16ToUtf8(ParseHtml(c.html, Base(), c.options).Text()), c.text);
+    }
+}
+
+TEST(Html, MoviesBeforeSwf7BreakLinesInAnyFieldAndDropBlankText) {
+    const struct {
+        int version;
+        bool multiline, condenseWhite;
+        bool breaks, drops;
+    } kCases[] = {
+        {6, false, false, true, true},
+        {7, false, false, false, false},
+        {8, true, false, true, false},
+        {8, false, true, false, true},
+    };
+    for (const auto& c : kCases) {
+        const HtmlOptions o = FieldHtmlOptions(c.version, c.multiline, c.condenseWhite);
+        EXPECT_EQ(o.multiline, c.breaks) << c.version;
+        EXPECT_EQ(o.dropBlankText, c.drops) << c.version;
+        EXPECT_EQ(o.condenseWhite, c.condenseWhite) << c.version;
+    }
 }
 
 TEST(Html, FormatsOfSpans) {
