@@ -66,7 +66,7 @@ MovieHost::~MovieHost() = default;
 bool MovieHost::Create(HWND parent, const RECT& bounds, int id) {
     return CreateWindowOf(kMovieHostClass, 0, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, L"",
                           bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+                          parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, CS_DBLCLKS);
 }
 
 void MovieHost::SetMovie(const std::string& movie) {
@@ -324,9 +324,10 @@ LRESULT MovieHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE: m_player.MouseMove(x, y); return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // the second press of a double click
         SetFocus(Handle());
         SetCapture(Handle());
-        m_player.MouseDown(x, y);
+        m_player.MouseDown(x, y, message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_LBUTTONUP:
         ReleaseCapture();

@@ -127,7 +127,8 @@ public:
 
     // Input in viewport pixels (of the last rendered surface).
     void MouseMove(double x, double y);
-    void MouseDown(double x, double y);
+    // A double click comes as the second press (a word of a text field is selected).
+    void MouseDown(double x, double y, bool doubleClick = false);
     void MouseUp(double x, double y);
     void KeyDown(uint8_t keyCode);
     void KeyUp(uint8_t keyCode);
@@ -138,7 +139,7 @@ public:
     // The instance with the keyboard focus (serial, 0 for none); a click on a selectable
     // text field focuses it.
     uint64_t Focus() const { return m_focus; }
-    void SetFocus(uint64_t serial) { m_focus = serial; }
+    void SetFocus(uint64_t serial);
     uint8_t LastKey() const { return m_lastKey; }
 
     // For the script VM.
@@ -162,8 +163,11 @@ private:
     void FireButton(DisplayObject& button, uint16_t condition);
     void SetHover(DisplayObject* button);
     // Text field input: the field a click lands on, and editing keys for the focused one.
-    DisplayObject* FieldAt(double x, double y, double& localX, double& localY);
-    void ClickField(double x, double y);
+    DisplayObject* FieldAt(double x, double y, Matrix& toField);
+    void ClickField(double x, double y, bool doubleClick);
+    // Dragging with the button held from a press in a field extends its selection.
+    void DragSelection(double x, double y);
+    size_t SelectingIndex(double x, double y);  // the character under a pixel, in that field
     bool EditFocusedField(uint8_t keyCode);
     text::EditText* FocusedField();
 
@@ -193,6 +197,8 @@ private:
 
     uint64_t m_hover = 0, m_pressed = 0;  // button serials
     uint64_t m_focus = 0;
+    uint64_t m_selecting = 0;  // the field a press started selecting in
+    Matrix m_toSelecting;      // viewport pixels -> its twips
     bool m_mouseDown = false;
     bool m_draining = false;
     std::bitset<256> m_keysDown;

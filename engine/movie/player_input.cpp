@@ -131,14 +131,15 @@ void Player::SetHover(DisplayObject* button) {
 
 void Player::MouseMove(double x, double y) {
     SetHover(ButtonAt(x, y));
+    DragSelection(x, y);
     QueueClipEvent(swf::kClipMouseMove);
     RunQueuedActions();
 }
 
-void Player::MouseDown(double x, double y) {
+void Player::MouseDown(double x, double y, bool doubleClick) {
     SetHover(ButtonAt(x, y));
     m_mouseDown = true;
-    ClickField(x, y);
+    ClickField(x, y, doubleClick);
     if (DisplayObject* button = FindInstance(m_hover)) {
         m_pressed = m_hover;
         button->SetButtonPhase(ButtonPhase::Down);
@@ -151,6 +152,7 @@ void Player::MouseDown(double x, double y) {
 void Player::MouseUp(double x, double y) {
     SetHover(ButtonAt(x, y));
     m_mouseDown = false;
+    m_selecting = 0;
     if (DisplayObject* pressed = FindInstance(m_pressed)) {
         if (m_pressed == m_hover) {
             pressed->SetButtonPhase(ButtonPhase::Over);

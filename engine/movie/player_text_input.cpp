@@ -2,6 +2,7 @@
 // and the editing keys of the focused field.
 #include "engine/movie/movie_clip.h"
 #include "engine/movie/player.h"
+#include "engine/raster/path.h"
 
 namespace velmora::movie {
 
@@ -10,23 +11,23 @@ namespace {
 constexpr double kTwips = 20;
 constexpr uint8_t kShiftKey = 16;
 
-DisplayObject* FindField(DisplayList& list, const Matrix& parent, double x, double y, double& lx, double& ly) {
+// The topmost text field under a stage pixel, and that pixel -> the field's twips.
+DisplayObject* FindField(DisplayList& list, const Matrix& parent, double x, double y, Matrix& toField) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         DisplayObject& object = *it->second;
         if (!object.place.visible || object.place.clipDepth > 0) continue;
         const Matrix m = parent * object.place.matrix;
         if (object.clip) {
-            if (DisplayObject* hit = FindField(object.clip->Children(), m, x, y, lx, ly)) return hit;
+            if (DisplayObject* hit = FindField(object.clip->Children(), m, x, y, toField)) return hit;
             continue;
         }
         if (!object.editText) continue;
         Matrix inverse;
         if (!InvertMatrix(m, inverse)) continue;
-        const double tx = inverse.a * x + inverse.c * y + inverse.tx, ty = inverse.b * x + inverse.d * y + inverse.ty;
+        const PointF p = raster::Transform(inverse, x, y);
         const RectTwips box = object.editText->Box();
-        if (tx >= box.xMin && tx <= box.xMax && ty >= box.yMin && ty <= box.yMax) {
-            lx = (tx - box.xMin) / kTwips;
-            ly = (ty - box.yMin) / kTwips;
+        if (p.x >= box.xMin && p.x <= box.xMax && p.y >= box.yMin && p.y <= box.yMax) {
+            toField = inverse;
             return &object;
         }
     }
@@ -40,18 +41,51 @@ text::EditText* Player::FocusedField() {
     return o ? o->editText.get() : nullptr;
 }
 
-DisplayObject* Player::FieldAt(double x, double y, double& localX, double& localY) {
+DisplayObject* Player::FieldAt(double x, double y, Matrix& toField) {
     if (!m_root) return nullptr;
-    return FindField(m_root->clip->Children(), StageToPixels(m_lastWidth, m_lastHeight), x, y, localX, localY);
+    return FindField(m_root->clip->Children(), StageToPixels(m_lastWidth, m_lastHeight), x, y, toField);
 }
 
-void Player::ClickField(double x, double y) {
-    double lx = 0, ly = 0;
-    DisplayObject* field = FieldAt(x, y, lx, ly);
+void Player::SetFocus(uint64_t serial) {
+    if (serial == m_focus) return;
+    if (text::EditText* old = FocusedField()) old->SetFocused(false);
+    m_focus = serial;
+    if (text::EditText* field = FocusedField()) field->SetFocused(true);
+    m_context.changed = true;
+}
+
+size_t Player::SelectingIndex(double x, double y) {
+    DisplayObject* o = FindInstance(m_selecting);
+    const PointF p = raster::Transform(m_toSelecting, x, y);
+    const RectTwips box = o->editText->Box();
+    return o->editText->IndexAt((p.x - box.xMin) / kTwips, (p.y - box.yMin) / kTwips);
+}
+
+void Player::ClickField(double x, double y, bool doubleClick) {
+    m_selecting = 0;
+    DisplayObject* field = FieldAt(x, y, m_toSelecting);
     if (!field || !(field->editText->selectable || field->editText->editable)) return;
-    m_focus = field->serial;
-    const size_t at = field->editText->IndexAt(lx, ly);
-    field->editText->SetSelection(at, at);
+    SetFocus(field->serial);
+    m_selecting = field->serial;
+    const size_t at = SelectingIndex(x, y);
+    if (doubleClick) {
+        field->editText->SelectWordAt(at);
+        m_selecting = 0;  // the word stays selected while the button is held
+    } else {
+        field->editText->SetSelection(at, at);
+    }
+    m_context.changed = true;
+}
+
+void Player::DragSelection(double x, double y) {
+    DisplayObject* o = FindInstance(m_selecting);
+    if (!m_mouseDown || !o || !o->editText) return;
+    text::EditText& field = *o->editText;
+    // The anchor stays where the press put it; the caret follows the pointer.
+    const size_t anchor = field.Caret() == field.SelectionBegin() ? field.SelectionEnd() : field.SelectionBegin();
+    const size_t at = SelectingIndex(x, y);
+    if (at == field.Caret()) return;
+    field.SetSelection(anchor, at);
     m_context.changed = true;
 }
 
@@ -66,7 +100,7 @@ bool Player::EditFocusedField(uint8_t keyCode) {
     text::EditText* field = FocusedField();
     if (!field) return false;
     switch (keyCode) {
-    case 8: case 13: case 35: case 36: case 37: case 38: case 39: case 40: case 46: break;
+    case 8: case 13: case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 46: break;
     default: return false;
     }
     const size_t length = field->Length();

@@ -36,27 +36,45 @@ void AddRect(ShapeLayer& layer, const RectTwips& r, uint32_t fill, uint32_t line
     }
 }
 
-std::shared_ptr<const Shape> BoxShape(const text::EditText& field, const RectTwips& box) {
+// A rectangle filled and/or outlined (a hairline, as Flash draws field borders), in the
+// colours given.
+std::shared_ptr<const Shape> RectShape(const RectTwips& box, const uint32_t* fill, const uint32_t* line) {
     Shape shape;
     shape.bounds = shape.edgeBounds = box;
     ShapeLayer layer;
-    uint32_t fill = 0, line = 0;
-    if (field.background) {
+    if (fill) {
         FillStyle f;
-        f.color = FromRgb(field.backgroundColor);
+        f.color = FromRgb(*fill);
         layer.fills.push_back(f);
-        fill = 1;
     }
-    if (field.border) {
+    if (line) {
         LineStyle l;
-        l.width = 0;  // a hairline, as Flash draws field borders
-        l.color = FromRgb(field.borderColor);
+        l.width = 0;
+        l.color = FromRgb(*line);
         layer.lines.push_back(l);
-        line = 1;
     }
-    AddRect(layer, box, fill, line);
+    AddRect(layer, box, fill ? 1 : 0, line ? 1 : 0);
     shape.layers.push_back(std::move(layer));
     return std::make_shared<const Shape>(std::move(shape));
+}
+
+// Selected text shows inverted: white on black for black text.
+constexpr uint32_t kSelectionBackground = 0x000000;
+uint32_t SelectedColor(uint32_t color) { return color ^ 0xFFFFFF; }
+constexpr uint32_t kMaskColor = 0;  // a mask's colour is never seen, only its coverage
+
+// Text reaching past the box is cut at its edges; the ink then ends there too.
+void ClipToBox(text::TextPicture& picture, const RectTwips& box, size_t textFrom) {
+    if (picture.inkMinX > picture.inkMaxX) return;
+    if (picture.inkMinX >= box.xMin && picture.inkMinY >= box.yMin && picture.inkMaxX <= box.xMax &&
+        picture.inkMaxY <= box.yMax)
+        return;
+    picture.clip = RectShape(box, &kMaskColor, nullptr);
+    picture.clipFrom = textFrom;
+    picture.inkMinX = std::max<double>(picture.inkMinX, box.xMin);
+    picture.inkMinY = std::max<double>(picture.inkMinY, box.yMin);
+    picture.inkMaxX = std::min<double>(picture.inkMaxX, box.xMax);
+    picture.inkMaxY = std::min<double>(picture.inkMaxY, box.yMax);
 }
 
 }  // namespace
@@ -113,24 +131,28 @@ text::TextPicture TextFieldPicture(text::EditText& field, FieldFonts& fonts) {
     text::TextPicture picture;
     const RectTwips box = field.Box();
     picture.bounds = box;
-    if (field.background || field.border) text::AppendShape(BoxShape(field, box), Matrix{}, picture);
+    if (field.background || field.border) {
+        text::AppendShape(RectShape(box, field.background ? &field.backgroundColor : nullptr,
+                                    field.border ? &field.borderColor : nullptr),
+                          Matrix{}, picture);
+    }
     const text::Layout& layout = field.CurrentLayout();
     if (layout.lines.empty()) return picture;
+    const size_t textFrom = picture.pieces.size();
     const text::FormattedText& content = field.Content();
     const std::u16string& s = content.Text();
     const size_t first = std::min(layout.lines.size() - 1, static_cast<size_t>(std::max(1, field.Scroll()) - 1));
     const double top = layout.lines[first].y;
     const double boxHeight = (box.yMax - box.yMin) / kTwips;
     const size_t visible = text::VisibleLines(layout, first, boxHeight);
+    const bool showSelection = field.Focused() && field.SelectionBegin() < field.SelectionEnd();
     for (size_t li = first; li < layout.lines.size() && li < first + visible; ++li) {
         const text::LayoutLine& line = layout.lines[li];
         double x = line.x - field.HScroll();
-        const double baseline = text::kGutter + line.y - top + line.ascent;
-        for (const text::FormattedText::Run& run : content.Runs()) {
-            const size_t from = std::max(run.begin, line.begin), to = std::min(run.end, line.end);
-            if (from >= to) continue;
-            text::TextFormat f = field.NewTextFormat();
-            f.Merge(run.format);
+        const double lineTop = text::kGutter + line.y - top;
+        const double baseline = lineTop + line.ascent;
+        // One stretch of a run on the line, drawn selected or not.
+        auto drawSpan = [&](size_t from, size_t to, const text::TextFormat& f, bool selected) {
             auto font = fonts.FontFor(f, field.embedFonts);
             const double size = f.size.value_or(12) * kTwips;
             std::u32string codes;
@@ -142,11 +164,21 @@ text::TextPicture TextFieldPicture(text::EditText& field, FieldFonts& fonts) {
             const double spacing = f.letterSpacing.value_or(0);
             double width = 0;
             for (char32_t c : codes) width += fonts.Advance(c, f, field.embedFonts) + spacing;
+            uint32_t color = f.color.value_or(0);
+            if (selected) {
+                const RectTwips highlight{
+                    static_cast<int32_t>(std::lround(box.xMin + x * kTwips)),
+                    static_cast<int32_t>(std::lround(box.xMin + (x + width) * kTwips)),
+                    static_cast<int32_t>(std::lround(box.yMin + lineTop * kTwips)),
+                    static_cast<int32_t>(std::lround(box.yMin + (lineTop + line.Height()) * kTwips))};
+                text::AppendShape(RectShape(highlight, &kSelectionBackground, nullptr), Matrix{}, picture);
+                color = SelectedColor(color);
+            }
             if (font) {
                 text::GlyphRun glyphs;
                 glyphs.font = font;
                 glyphs.size = size;
-                glyphs.color = FromRgb(f.color.value_or(0));
+                glyphs.color = FromRgb(color);
                 glyphs.x = box.xMin + x * kTwips;
                 glyphs.y = box.yMin + baseline * kTwips;
                 glyphs.glyphs = text::LayoutGlyphs(*font, size, codes, f.kerning.value_or(false));
@@ -154,8 +186,24 @@ text::TextPicture TextFieldPicture(text::EditText& field, FieldFonts& fonts) {
                 text::AppendGlyphRun(glyphs, picture);
             }
             x += width;
+        };
+        for (const text::FormattedText::Run& run : content.Runs()) {
+            const size_t from = std::max(run.begin, line.begin), to = std::min(run.end, line.end);
+            if (from >= to) continue;
+            text::TextFormat f = field.NewTextFormat();
+            f.Merge(run.format);
+            if (!showSelection) {
+                drawSpan(from, to, f, false);
+                continue;
+            }
+            // Before, inside and after the selection.
+            const size_t cuts[] = {from, std::clamp(field.SelectionBegin(), from, to),
+                                   std::clamp(field.SelectionEnd(), from, to), to};
+            for (int part = 0; part < 3; ++part)
+                if (cuts[part] < cuts[part + 1]) drawSpan(cuts[part], cuts[part + 1], f, part == 1);
         }
     }
+    ClipToBox(picture, box, textFrom);
     return picture;
 }
 

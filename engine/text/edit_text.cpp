@@ -18,6 +18,17 @@ std::u16string One(char32_t c) {
     return Utf8ToUtf16(utf8);
 }
 
+// What a double click groups: a word, a run of spaces, or any other single character.
+enum class CharClass : uint8_t { Word, Space, Other };
+
+CharClass ClassOf(char16_t c) {
+    if (c == u' ' || c == u'\t' || c == 0x3000) return CharClass::Space;
+    // Letters of other scripts (Chinese included) group as words too.
+    if (c >= 0x80 || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_')
+        return CharClass::Word;
+    return CharClass::Other;
+}
+
 }  // namespace
 
 EditText::EditText(const swf::EditTextDef& def, std::string_view initialText, std::string_view fontName,
@@ -264,6 +275,7 @@ bool EditText::Key(EditKey key, bool shift) {
     auto move = [&](size_t to) {
         m_caret = std::min(to, length);
         if (!shift) m_anchor = m_caret;
+        ScrollToCaret();
         ++version;
         return true;
     };
@@ -285,35 +297,99 @@ bool EditText::Key(EditKey key, bool shift) {
     case EditKey::Enter: return Type(U'\r');
     case EditKey::Left: return move(!shift && begin != end ? begin : m_caret > 0 ? m_caret - 1 : 0);
     case EditKey::Right: return move(!shift && begin != end ? end : m_caret + 1);
-    case EditKey::Home:
-    case EditKey::Up: return move(m_text.ParagraphStart(m_caret));
-    case EditKey::End:
-    case EditKey::Down: return move(m_text.ParagraphEnd(m_caret));
+    case EditKey::Home: return move(m_text.ParagraphStart(m_caret));
+    case EditKey::End: return move(m_text.ParagraphEnd(m_caret));
+    case EditKey::Up: return move(IndexLinesAway(-1));
+    case EditKey::Down: return move(IndexLinesAway(1));
+    case EditKey::PageUp:
+    case EditKey::PageDown: {
+        const double height = (m_box.yMax - m_box.yMin) / kTwips;
+        const auto page = static_cast<int>(VisibleLines(CurrentLayout(), static_cast<size_t>(m_scroll - 1), height));
+        return move(IndexLinesAway(key == EditKey::PageUp ? -page : page));
+    }
     }
     return false;
+}
+
+size_t EditText::LineOf(size_t index) {
+    const Layout& layout = CurrentLayout();
+    size_t line = 0;
+    while (line + 1 < layout.lines.size() && layout.lines[line + 1].begin <= index) ++line;
+    return line;
+}
+
+double EditText::CharAdvance(size_t index) {
+    TextFormat f = m_newFormat;
+    f.Merge(m_text.FormatAt(index, m_newFormat));
+    return m_measurer->Advance(password ? U'*' : m_text.Text()[index], f, embedFonts) + f.letterSpacing.value_or(0);
+}
+
+double EditText::CaretX(size_t index) {
+    const LayoutLine& line = CurrentLayout().lines[LineOf(index)];
+    double x = line.x - m_hscroll;
+    for (size_t i = line.begin; i < std::min(index, line.end); ++i) x += CharAdvance(i);
+    return x;
+}
+
+size_t EditText::IndexOnLine(size_t lineIndex, double x) {
+    const LayoutLine& line = CurrentLayout().lines[lineIndex];
+    double at = line.x - m_hscroll;
+    for (size_t i = line.begin; i < line.end; ++i) {
+        const double w = CharAdvance(i);
+        if (x < at + w / 2) return i;
+        at += w;
+    }
+    return line.end;
+}
+
+size_t EditText::IndexLinesAway(int lines) {
+    const Layout& layout = CurrentLayout();
+    // Past the first or last line the caret goes to that end of the text.
+    if (layout.lines.empty() || !m_measurer) return lines < 0 ? 0 : m_text.Length();
+    const long target = static_cast<long>(LineOf(m_caret)) + lines;
+    if (target < 0) return 0;
+    if (target >= static_cast<long>(layout.lines.size())) return m_text.Length();
+    return IndexOnLine(static_cast<size_t>(target), CaretX(m_caret));
+}
+
+void EditText::ScrollToCaret() {
+    if (CurrentLayout().lines.empty()) return;
+    const int line = static_cast<int>(LineOf(m_caret)) + 1;
+    if (line < m_scroll) m_scroll = line;
+    while (line > BottomScroll() && m_scroll < MaxScroll()) ++m_scroll;
 }
 
 size_t EditText::IndexAt(double x, double y) {
     const Layout& layout = CurrentLayout();
     if (layout.lines.empty() || !m_measurer) return 0;
-    double top = kGutter - layout.lines[static_cast<size_t>(m_scroll - 1) % layout.lines.size()].y;
-    const LayoutLine* line = &layout.lines.back();
-    for (const LayoutLine& l : layout.lines) {
-        if (y < top + l.y + l.Height()) {
-            line = &l;
+    const double top = kGutter - layout.lines[static_cast<size_t>(m_scroll - 1) % layout.lines.size()].y;
+    size_t line = layout.lines.size() - 1;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        if (y < top + layout.lines[i].y + layout.lines[i].Height()) {
+            line = i;
             break;
         }
     }
-    double at = line->x - m_hscroll;
+    return IndexOnLine(line, x);
+}
+
+void EditText::SelectWordAt(size_t index) {
     const std::u16string& s = m_text.Text();
-    for (size_t i = line->begin; i < line->end; ++i) {
-        TextFormat f = m_newFormat;
-        f.Merge(m_text.FormatAt(i, m_newFormat));
-        const double w = m_measurer->Advance(password ? U'*' : s[i], f, embedFonts) + f.letterSpacing.value_or(0);
-        if (x < at + w / 2) return i;
-        at += w;
+    if (s.empty()) return SetSelection(0, 0);
+    index = std::min(index, s.size() - 1);
+    const CharClass kind = ClassOf(s[index]);
+    size_t begin = index, end = index + 1;
+    if (kind != CharClass::Other) {
+        while (begin > 0 && ClassOf(s[begin - 1]) == kind) --begin;
+        while (end < s.size() && ClassOf(s[end]) == kind) ++end;
     }
-    return line->end;
+    SetSelection(begin, end);
+}
+
+void EditText::SetFocused(bool focused) {
+    if (m_focused == focused) return;
+    m_focused = focused;
+    ++version;
 }
 
 }  // namespace velmora::text

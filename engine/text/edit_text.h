@@ -19,8 +19,8 @@ namespace velmora::text {
 enum class AutoSize : uint8_t { None, Left, Center, Right };
 
 // Keys a focused input field acts on (the host's virtual-key codes).
-enum class EditKey : uint8_t { Backspace = 8, Enter = 13, End = 35, Home = 36, Left = 37, Up = 38, Right = 39,
-                               Down = 40, Delete = 46 };
+enum class EditKey : uint8_t { Backspace = 8, Enter = 13, PageUp = 33, PageDown = 34, End = 35, Home = 36,
+                               Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46 };
 
 class EditText {
 public:
@@ -79,6 +79,12 @@ public:
     bool Key(EditKey key, bool shift);
     // The character index under a point in the field's pixels (caret placement by mouse).
     size_t IndexAt(double x, double y);
+    // Selects the word around `index` (a double click); between words, the run of
+    // spaces or the one other character there.
+    void SelectWordAt(size_t index);
+    // The selection is drawn only while the field has the keyboard focus.
+    bool Focused() const { return m_focused; }
+    void SetFocused(bool focused);
 
     int swfVersion = 8;  // of the movie the field is in: how it reads HTML
     bool html = false, multiline = false, wordWrap = false, password = false, editable = false;
@@ -102,6 +108,16 @@ private:
     bool Allowed(char32_t c) const;
     std::u16string Normalised(std::string_view utf8) const;
     void ApplyAutoSize();
+    // Caret geometry over the current layout: the line showing `index`, the x (field
+    // pixels, scrolling applied) of the caret before it, and the index nearest an x on a line.
+    size_t LineOf(size_t index);
+    double CaretX(size_t index);
+    size_t IndexOnLine(size_t line, double x);
+    double CharAdvance(size_t index);
+    // The caret moved `lines` lines up (negative) or down at the x it has now.
+    size_t IndexLinesAway(int lines);
+    // Scrolls so that the caret's line is in view.
+    void ScrollToCaret();
 
     FormattedText m_text;
     TextFormat m_newFormat;
@@ -113,6 +129,7 @@ private:
     int m_scroll = 1;
     double m_hscroll = 0;
     size_t m_anchor = 0, m_caret = 0;
+    bool m_focused = false;
 };
 
 }  // namespace velmora::text

@@ -67,6 +67,50 @@ TEST(EditText, EditingKeys) {
     EXPECT_FALSE(f.Key(EditKey::Backspace, false));  // nothing left
 }
 
+TEST(EditText, UpAndDownKeepTheCaretNearestItsXAndPagesMoveByAView) {
+    FixedFont font;  // 10 pixels a character and a line
+    EditText f = InputField(104, 24);  // two lines in view
+    f.SetMeasurer(&font);
+    f.multiline = true;
+    f.SetText("abcdef\rxy\rlonger line");
+    f.SetSelection(4, 4);
+    const struct {
+        EditKey key;
+        size_t caret;
+        int scroll;
+    } steps[] = {
+        {EditKey::Down, 9, 1},      // "xy" is shorter: its end
+        {EditKey::Down, 12, 2},     // under the end of "xy"; the view follows
+        {EditKey::Up, 9, 2},
+        {EditKey::Up, 2, 1},
+        {EditKey::Up, 0, 1},        // above the first line: the start of the text
+        {EditKey::PageDown, 10, 2},  // two lines down
+        {EditKey::Down, 21, 2},     // below the last line: the end
+        {EditKey::PageUp, 6, 1},     // from the end of the longest line
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(f.Key(step.key, false));
+        EXPECT_EQ(f.Caret(), step.caret) << static_cast<int>(step.key);
+        EXPECT_EQ(f.Scroll(), step.scroll) << static_cast<int>(step.key);
+    }
+    EXPECT_TRUE(f.Key(EditKey::Down, true));  // shift extends the selection across lines
+    EXPECT_EQ(f.SelectionBegin(), 6u);
+    EXPECT_EQ(f.SelectionEnd(), 9u);
+}
+
+TEST(EditText, DoubleClickSelectsAWordARunOfSpacesOrOneCharacter) {
+    EditText f = InputField();
+    f.SetText("hello, big  world");
+    const struct {
+        size_t at, begin, end;
+    } cases[] = {{2, 0, 5}, {5, 5, 6}, {11, 10, 12}, {8, 7, 10}, {100, 12, 17}};
+    for (const auto& c : cases) {
+        f.SelectWordAt(c.at);
+        EXPECT_EQ(f.SelectionBegin(), c.begin) << c.at;
+        EXPECT_EQ(f.SelectionEnd(), c.end) << c.at;
+    }
+}
+
 TEST(EditText, FormatsOfRangesAndNewText) {
     EditText f = InputField();
     f.SetText("abc");

@@ -96,8 +96,20 @@ void AppendShape(std::shared_ptr<const Shape> shape, const Matrix& matrix, TextP
 
 void DrawTextPicture(raster::Renderer& renderer, const TextPicture& picture, const Matrix& toPixels,
                      const ColorTransform& cx) {
-    for (const TextPicture::Piece& piece : picture.pieces)
-        renderer.DrawShape(*piece.shape, toPixels * piece.matrix, cx * piece.tint);
+    const size_t clipFrom = picture.clip ? std::min(picture.clipFrom, picture.pieces.size()) : picture.pieces.size();
+    auto draw = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const TextPicture::Piece& piece = picture.pieces[i];
+            renderer.DrawShape(*piece.shape, toPixels * piece.matrix, cx * piece.tint);
+        }
+    };
+    draw(0, clipFrom);
+    if (clipFrom == picture.pieces.size()) return;
+    renderer.PushMask();
+    renderer.DrawShape(*picture.clip, toPixels, ColorTransform{});
+    renderer.BeginMasked();
+    draw(clipFrom, picture.pieces.size());
+    renderer.PopMask();
 }
 
 raster::PixelRect TextPixelBounds(const TextPicture& picture, const Matrix& toPixels) {

@@ -45,6 +45,11 @@ struct TextPicture {
     // Extent of what the pieces draw, in text twips (minX > maxX while empty).
     double inkMinX = 1, inkMinY = 1, inkMaxX = 0, inkMaxY = 0;
 
+    // Pieces from `clipFrom` on are drawn only inside this shape (an edit text's box),
+    // when there is one.
+    std::shared_ptr<const Shape> clip;
+    size_t clipFrom = 0;
+
     std::vector<std::shared_ptr<const Font>> fonts;    // owners of glyph outlines
     std::vector<std::shared_ptr<const Shape>> shapes;  // owners of other shapes
 };
