@@ -14,7 +14,8 @@ void InstallGlobalFunctions(Vm& vm);  // parseInt, escape, setInterval, getTimer
 void InstallDisplayBuiltins(Vm& vm);  // MovieClip, Button, TextField
 void InstallEnvironmentBuiltins(Vm& vm);  // Key, Mouse, Stage, Color, System
 void InstallSoundBuiltins(Vm& vm);
-void InstallTextBuiltins(Vm& vm);         // TextField methods, TextFormat, Selection
+void InstallTextBuiltins(Vm& vm);         // TextField methods, TextFormat, Selection, TextSnapshot
+void InstallTextSnapshot(Vm& vm);
 void InstallBitmapBuiltins(Vm& vm);       // flash.display.BitmapData
 void InstallFilterBuiltins(Vm& vm);       // flash.filters; MovieClip.filters, blendMode, cacheAsBitmap
 void InstallGeomBuiltins(Vm& vm);         // flash.geom: Point, Rectangle, Matrix, ColorTransform, Transform

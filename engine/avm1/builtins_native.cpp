@@ -171,7 +171,7 @@ void InstallPlaceholderGlobals(Vm& vm) {
         vm.Class(name, [](Vm&, CallContext& c) { return c.thisValue; }, vm.NewObject(), owner);
         owner->FindOwn(name, 100)->flags |= versionFlag;
     };
-    for (const char* name : {"Camera", "Microphone", "PrintJob", "SharedObject", "TextSnapshot", "Video",
+    for (const char* name : {"Camera", "Microphone", "PrintJob", "SharedObject", "Video",
                              "XMLSocket"})
         placeholderClass(vm.Global(), name);
     placeholderClass(Package(vm, "flash.text"), "TextRenderer");

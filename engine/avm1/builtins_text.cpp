@@ -182,6 +182,21 @@ void InstallTextFormat(Vm& vm) {
             },
             0);
     }
+    vm.Method(proto, "getTextExtent", [](Vm& v, CallContext& c) -> Value {
+        DisplayHost* d = v.Display();
+        Object* self = c.thisValue.AsObject();
+        if (!d || !self || c.args.empty()) return {};
+        const std::string text = v.ToString(c.args[0]);
+        const double width = c.args.size() > 1 && IsSet(c.args[1]) ? v.ToNumber(c.args[1]) : std::nan("");
+        TextExtent extent;
+        if (!d->MeasureText(FormatFromObject(v, self), text, width, extent)) return {};
+        Object* o = v.NewObject();
+        const std::pair<const char*, double> fields[] = {
+            {"ascent", extent.ascent}, {"descent", extent.descent}, {"width", extent.width},
+            {"height", extent.height}, {"textFieldHeight", extent.fieldHeight}, {"textFieldWidth", extent.fieldWidth}};
+        for (const auto& [name, value] : fields) o->SetOwn(name, Value::Number(value), v.Version());
+        return Value::Obj(o);
+    });
     // display takes only the player's three values; anything else is "block". It lives in
     // the object's internal value.
     Property& display = proto->Define("display", Value(), kDontEnum);
@@ -314,6 +329,7 @@ void InstallTextBuiltins(Vm& vm) {
     InstallTextFieldMethods(vm, vm.Protos().textField);
     InstallTextFormat(vm);
     InstallSelection(vm);
+    InstallTextSnapshot(vm);
 }
 
 }  // namespace velmora::avm1

@@ -35,6 +35,20 @@ enum class ClipProp : uint8_t {
 };
 inline constexpr int kClipPropCount = 22;
 
+// Pixels of a text laid out in a field: the first line's ascent and descent, the text's
+// extent, and the field that holds it (gutters included).
+struct TextExtent {
+    double ascent = 0, descent = 0, width = 0, height = 0, fieldWidth = 0, fieldHeight = 0;
+};
+
+// The static text a clip shows itself (its children's aside), in depth order: its
+// characters, where lines start, and each character's pen position in the clip's pixels.
+struct StaticTextChars {
+    std::u16string text;
+    std::vector<bool> lineStarts;  // character i begins a line after the first
+    std::vector<std::pair<double, double>> positions;
+};
+
 // A property value crossing the interface: numbers for geometry, text for names.
 struct HostValue {
     enum class Kind : uint8_t { Undefined, Number, String, Boolean, Null } kind = Kind::Undefined;
@@ -144,6 +158,13 @@ public:
     virtual void SetTextFormat(ClipId, int /*begin*/, int /*end*/, bool /*newText*/, const text::TextFormat&) {}
     // replaceText/replaceSel (begin < 0: the selection).
     virtual void ReplaceText(ClipId, int /*begin*/, int /*end*/, std::string_view /*utf8*/) {}
+    // TextSnapshot: the static text of a clip, as it shows now.
+    virtual StaticTextChars StaticTextOf(ClipId) { return {}; }
+    // TextFormat.getTextExtent: text laid out in a new field of the format, wrapped at
+    // `width` pixels when given (NaN: not wrapped); false when the host cannot measure.
+    virtual bool MeasureText(const text::TextFormat&, std::string_view /*utf8*/, double /*width*/, TextExtent&) {
+        return false;
+    }
     // Keyboard focus (Selection) and the focused field's selection, -1 without one.
     virtual ClipId Focus() { return kNoClip; }
     virtual void SetFocus(ClipId) {}

@@ -75,6 +75,9 @@ public:
     bool GetTextFormat(ClipId clip, int begin, int end, bool newText, text::TextFormat& out) override;
     void SetTextFormat(ClipId clip, int begin, int end, bool newText, const text::TextFormat& format) override;
     void ReplaceText(ClipId clip, int begin, int end, std::string_view utf8) override;
+    avm1::StaticTextChars StaticTextOf(ClipId clip) override;
+    bool MeasureText(const text::TextFormat& format, std::string_view utf8, double width,
+                     avm1::TextExtent& out) override;
     ClipId Focus() override;
     void SetFocus(ClipId clip) override;
     void GetSelection(int& begin, int& end, int& caret) override;

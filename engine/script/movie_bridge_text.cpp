@@ -1,9 +1,13 @@
 // Text fields seen from script: their properties, formats, text replacement, keyboard
 // focus and selection, and variables bound to fields.
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "common/text.h"
 #include "engine/movie/movie_clip.h"
+#include "engine/movie/text_field_render.h"
+#include "engine/raster/path.h"
 #include "engine/script/movie_bridge.h"
 
 namespace velmora::script {
@@ -234,6 +238,63 @@ void MovieBridge::ReplaceText(ClipId clip, int begin, int end, std::string_view 
         f->ReplaceText(static_cast<size_t>(begin), static_cast<size_t>(end), utf8);
     }
     PushVariable(clip);
+}
+
+avm1::StaticTextChars MovieBridge::StaticTextOf(ClipId clip) {
+    avm1::StaticTextChars out;
+    movie::MovieClip* timeline = Timeline(clip);
+    if (!timeline) return out;
+    for (const auto& [depth, object] : timeline->Children()) {
+        const text::StaticText* t = object->character ? object->character->AsText() : nullptr;
+        if (!t) continue;
+        const Matrix toClip = object->place.matrix * t->matrix;
+        // A text after another starts a line, as does a record on another baseline.
+        bool lineStart = !out.text.empty();
+        std::optional<double> baseline;
+        for (const text::TextRecord& record : t->records) {
+            const movie::Character* c = object->context.definition->Find(record.fontId);
+            auto font = c ? c->AsFont() : nullptr;
+            if (!font) continue;
+            if (baseline && *baseline != record.y) lineStart = true;
+            baseline = record.y;
+            double pen = record.x;
+            for (const text::GlyphEntry& glyph : record.glyphs) {
+                std::string utf8;
+                AppendUtf8(utf8, font->CodePoint(glyph.index));
+                const PointF at = raster::Transform(toClip, pen, record.y);
+                for (char16_t unit : Utf8ToUtf16(utf8)) {
+                    out.text += unit;
+                    out.lineStarts.push_back(lineStart);
+                    out.positions.emplace_back(at.x / kTwips, at.y / kTwips);
+                    lineStart = false;
+                }
+                pen += glyph.advance;
+            }
+        }
+    }
+    return out;
+}
+
+bool MovieBridge::MeasureText(const text::TextFormat& format, std::string_view utf8, double width,
+                              avm1::TextExtent& out) {
+    movie::MovieClip* root = m_player.Root();
+    text::TextMeasurer* fonts = root ? root->Owner().context.fieldFonts : nullptr;
+    if (!fonts) return false;
+    const bool wrapped = std::isfinite(width);
+    EditText field(RectTwips{0, wrapped ? static_cast<int32_t>(std::lround(std::max(0.0, width) * kTwips)) : 0, 0, 0});
+    field.SetNewTextFormat(format);
+    field.multiline = true;
+    field.wordWrap = wrapped;
+    field.SetMeasurer(fonts);
+    field.SetText(utf8);
+    const text::LineMetrics metrics = fonts->Metrics(field.NewTextFormat(), false);
+    out.ascent = metrics.ascent;
+    out.descent = metrics.descent;
+    out.width = field.TextWidth();
+    out.height = field.TextHeight();
+    out.fieldWidth = wrapped ? width : out.width + 2 * text::kGutter;
+    out.fieldHeight = out.height + 2 * text::kGutter;
+    return true;
 }
 
 void MovieBridge::SetFocus(ClipId clip) { m_player.SetFocus(clip); }

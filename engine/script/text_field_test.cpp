@@ -1,6 +1,6 @@
-// Text fields in movies made with swfgen: variables bound to fields across frames,
-// typing into an input field through the player's input calls, and fields measured with
-// embedded fonts.
+// Text in movies made with swfgen: variables bound to fields across frames, typing into
+// and selecting in an input field through the player's input calls, fields measured with
+// embedded fonts, text measured for TextFormat, and the static text a TextSnapshot reads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,6 +147,81 @@ TEST_F(TextFieldMovie, EmbeddedGlyphsAdvanceByWholeTwips) {
     Load(m.Build());
     // Two advances of 319 twips, then the gutters.
     EXPECT_EQ(lines, (std::vector<std::string>{"31", "35.9", "24"}));
+}
+
+// Traces `object.method(args...)`; arguments in their order.
+Asm& TraceCall(Asm& a, const std::string& object, const std::string& method, std::vector<P> args) {
+    std::vector<P> pushed(args.rbegin(), args.rend());
+    pushed.push_back(static_cast<int>(args.size()));
+    pushed.push_back(P(object));
+    for (const P& p : pushed) a.Push({p});
+    return a.Do(Op::GetVariable).Push({P(method)}).Do(Op::CallMethod).Do(Op::Trace);
+}
+
+TEST_F(TextFieldMovie, SelectionIndicesFollowAPressAndDragInTheField) {
+    Asm frame2;
+    TraceCall(frame2, "Selection", "getBeginIndex", {});
+    TraceCall(frame2, "Selection", "getEndIndex", {});
+    TraceCall(frame2, "Selection", "getCaretIndex", {});
+    Load(FieldMovie("value", {Asm(), frame2}, 2));
+    raster::Surface surface(400, 300);
+    Player().Render(surface);
+    Player().MouseDown(195, 5);  // right of the text: its end
+    Player().MouseMove(0, 5);    // dragged back before its start
+    Player().MouseUp(0, 5);
+    Player().Advance(1000.0 / 10);
+    EXPECT_EQ(lines, (std::vector<std::string>{"0", "5", "0"}));
+}
+
+TEST_F(TextFieldMovie, TextExtentMeasuresTheTextAndTheFieldAroundIt) {
+    Asm frame1;
+    frame1.Push({"f", 0, "TextFormat"}).Do(Op::NewObject).Do(Op::SetVariable);
+    // e = f.getTextExtent("AB"); w = f.getTextExtent("AB", 30)
+    frame1.Push({"e", "AB", 1, "f"}).Do(Op::GetVariable).Push({"getTextExtent"}).Do(Op::CallMethod);
+    frame1.Do(Op::SetVariable);
+    frame1.Push({"w", 30, "AB", 2, "f"}).Do(Op::GetVariable).Push({"getTextExtent"}).Do(Op::CallMethod);
+    frame1.Do(Op::SetVariable);
+    // The field is the text with its gutters; a width given is the field's own.
+    auto traceDifference = [&](const char* a, const char* b) {
+        frame1.Push({"e"}).Do(Op::GetVariable).Push({a}).Do(Op::GetMember);
+        frame1.Push({"e"}).Do(Op::GetVariable).Push({b}).Do(Op::GetMember);
+        frame1.Do(Op::Subtract).Do(Op::Trace);
+    };
+    traceDifference("textFieldWidth", "width");
+    traceDifference("textFieldHeight", "height");
+    frame1.Push({"w"}).Do(Op::GetVariable).Push({"textFieldWidth"}).Do(Op::GetMember).Do(Op::Trace);
+    Load(FieldMovie("value", {frame1}, 1));
+    EXPECT_EQ(lines, (std::vector<std::string>{"4", "4", "30"}));
+}
+
+TEST_F(TextFieldMovie, TextSnapshotReadsSearchesAndSelectsTheClipsStaticText) {
+    swfgen::MovieBuilder m(6, {0, 8000, 0, 6000}, 10);
+    const text::Font font = swfgen::BlockFont(U"ABCDEFGHIJK", text::kEmSquare);
+    m.DefineFont(1, font, swf::kTagDefineFont2);
+    text::StaticText t;
+    t.bounds = {0, 4000, -400, 1000};
+    t.records.push_back({1, {0, 0, 0, 255}, 400, 0, 0, text::LayoutGlyphs(font, 400, U"ABCDEF", false)});
+    t.records.push_back({1, {0, 0, 0, 255}, 400, 0, 800, text::LayoutGlyphs(font, 400, U"GHIJK", false)});
+    m.DefineText(2, t);
+    m.Place(2, 1, {1, 0, 0, 1, 400, 1000});  // at (20, 50) pixels
+    Asm frame1;
+    frame1.Push({"ts", 0, "this"}).Do(Op::GetVariable).Push({"getTextSnapshot"}).Do(Op::CallMethod);
+    frame1.Do(Op::SetVariable);
+    TraceCall(frame1, "ts", "getCount", {});
+    TraceCall(frame1, "ts", "getText", {0, 100, true});
+    TraceCall(frame1, "ts", "getText", {3, 8});
+    TraceCall(frame1, "ts", "findText", {0, "def", false});
+    TraceCall(frame1, "ts", "findText", {0, "def", true});
+    TraceCall(frame1, "ts", "setSelected", {2, 4, true});
+    TraceCall(frame1, "ts", "getSelectedText", {false});
+    TraceCall(frame1, "ts", "getSelected", {4, 6});
+    TraceCall(frame1, "ts", "hitTestTextNearPos", {21, 90, 3});  // the pen of the G
+    TraceCall(frame1, "ts", "hitTestTextNearPos", {300, 300, 3});
+    m.DoAction(frame1.Bytes());
+    m.ShowFrame();
+    Load(m.Build());
+    EXPECT_EQ(lines, (std::vector<std::string>{"11", "ABCDEF\nGHIJK", "DEFGH", "3", "-1", "undefined", "CD",
+                                               "false", "6", "-1"}));
 }
 
 }  // namespace
