@@ -128,6 +128,38 @@ TEST_F(ArrayTest, RewritingMethodsDeleteThenAssignLikeThePlayer) {
     }
 }
 
+TEST_F(ArrayTest, SpliceGrowsAndShrinksTheElements) {
+    const struct {
+        std::vector<Value> args;
+        const char* removed;
+        const char* after;
+        Keys keys;
+    } cases[] = {
+        {{N(1), N(0), S("x"), S("y")}, "", "1,x,y,2,3", {"4", "3", "2", "1", "0"}},
+        {{N(0), N(2)}, "1,2", "3", {"0"}},
+        {{N(1), N(1), S("x")}, "2", "1,x,3", {"2", "1", "0"}},
+        {{N(-1), N(5), S("x"), S("y")}, "3", "1,2,x,y", {"3", "2", "1", "0"}},
+    };
+    for (const auto& c : cases) {
+        ArrayObject* a = Array({N(1), N(2), N(3)});
+        EXPECT_EQ(vm.ToString(Call(a, "splice", c.args)), c.removed);
+        EXPECT_EQ(Joined(a), c.after);
+        EXPECT_EQ(vm.EnumerableKeys(a), c.keys);
+    }
+}
+
+TEST_F(ArrayTest, ElementsAreFoundByNumberWhateverTheOrderTheyCameIn) {
+    Object* o = vm.NewObject();
+    for (const char* name : {"2", "x", "0", "1", "5", "3", "4"}) vm.Set(o, name, S(name));
+    EXPECT_TRUE(vm.Delete(o, "0"));
+    EXPECT_TRUE(vm.Delete(o, "4"));
+    vm.Set(o, "0", S("again"));
+    for (auto [name, value] : {std::pair{"0", "again"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "undefined"},
+                               {"5", "5"}, {"x", "x"}, {"00", "undefined"}})
+        EXPECT_EQ(vm.ToString(vm.Get(o, name)), value) << name;
+    EXPECT_EQ(vm.EnumerableKeys(o), (Keys{"0", "3", "5", "1", "x", "2"}));
+}
+
 TEST_F(ArrayTest, ShiftTurnsHolesIntoElements) {
     ArrayObject* a = vm.NewArray();
     vm.Set(a, "3", N(3));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "engine/avm1/builtins.h"
 #include "engine/avm1/case_map.h"
@@ -55,6 +56,13 @@ public:
         std::vector<Entry> out;
         if (from >= to) return out;
         if (Dense(to - from)) {
+            out.reserve(static_cast<size_t>(to - from));
+            const int32_t length = m_array ? m_array->Length() : -1;
+            if (auto run = from >= 0 && to <= length ? PlainRun(0, length) : std::nullopt) {
+                m_vm.CountActions(static_cast<uint64_t>(to - from));
+                for (int64_t i = from; i < to; ++i) out.push_back({i, m_obj->Slots()[*run + static_cast<size_t>(i)].value});
+                return out;
+            }
             for (int64_t i = from; i < to; ++i) out.push_back({i, Element(i)});
             return out;
         }
@@ -66,6 +74,40 @@ public:
     // then sets the length: first deleted (DontDelete ones stay where they are),
     // then assigned (ReadOnly ones keep their value), as the player rewrites an array.
     void Rewrite(int64_t from, int32_t length, const std::vector<Entry>& entries, int64_t newLength) {
+        if (!RewriteInPlace(from, length, entries)) RewriteBySteps(from, length, entries);
+        SetLength(newLength);
+    }
+
+    // splice on the usual array (see RewriteInPlace): the values after the cut slide
+    // within their slots and only the end of the run grows or shrinks, which leaves
+    // the same slots as deleting and assigning them again.
+    bool SpliceInPlace(int64_t start, int64_t count, std::span<const Value> inserted, int32_t length) {
+        auto run = PlainRun(0, length);
+        if (!run || start < 0 || count < 0 || start + count > length || PrototypesHaveIndexAccessors()) return false;
+        const auto added = static_cast<int64_t>(inserted.size());
+        const int64_t newLength = int64_t{length} - count + added;
+        if (newLength > INT32_MAX) return false;
+        m_vm.CountActions(static_cast<uint64_t>(length - start + added));
+        auto at = [&](int64_t i) -> Value& { return m_obj->Slots()[*run + static_cast<size_t>(i)].value; };
+        if (added < count) {
+            for (int64_t i = start + added; i < newLength; ++i) at(i) = std::move(at(i + count - added));
+            for (int64_t i = length - 1; i >= newLength; --i) m_obj->DeleteOwn(IndexName(i), 7);
+        } else if (added > count) {
+            for (int64_t i = length; i < newLength; ++i) {
+                if (m_array) m_array->NoteAssignment(IndexName(i));
+                m_obj->SetOwn(IndexName(i), Value(), 7);
+            }
+            for (int64_t i = newLength - 1; i >= start + added; --i) at(i) = std::move(at(i - added + count));
+        }
+        for (int64_t k = 0; k < added; ++k) at(start + k) = inserted[static_cast<size_t>(k)];
+        SetLength(newLength);
+        return true;
+    }
+
+private:
+    bool Dense(int64_t span) const { return span <= static_cast<int64_t>(m_obj->Slots().size()) + kHoleSlack; }
+
+    void RewriteBySteps(int64_t from, int32_t length, const std::vector<Entry>& entries) {
         m_vm.CountActions(m_obj->Slots().size() / 16);
         m_obj->DeleteOwnIf([&](const Property& p) {
             int64_t i = ArrayIndexOf(p.name);
@@ -73,13 +115,53 @@ public:
         });
         for (const Entry& e : entries)
             if (e.index >= 0 && e.index <= INT32_MAX) SetElement(e.index, e.value);
-        SetLength(newLength);
     }
 
-    Object* Obj() const { return m_obj; }
+    // The usual array: its elements from..length-1 are its newest slots, in index
+    // order, plain (no flags, no getters), nobody watches and no prototype has an
+    // index setter. Deleting and assigning ascending entries would rebuild the very
+    // same slots, so only the values move and the run grows or shrinks at its end.
+    bool RewriteInPlace(int64_t from, int32_t length, const std::vector<Entry>& entries) {
+        if (from + static_cast<int64_t>(entries.size()) > int64_t{INT32_MAX} + 1) return false;
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (entries[k].index != from + static_cast<int64_t>(k)) return false;
+        auto run = PlainRun(from, length);
+        if (!run || PrototypesHaveIndexAccessors()) return false;
+        const auto count = static_cast<size_t>(length - from);
+        m_vm.CountActions(count + entries.size());
+        std::vector<Property>& slots = m_obj->Slots();
+        const size_t kept = std::min(entries.size(), count);
+        for (size_t k = 0; k < kept; ++k) slots[*run + k].value = entries[k].value;
+        for (int64_t i = length - 1; i >= from + static_cast<int64_t>(kept); --i) m_obj->DeleteOwn(IndexName(i), 7);
+        for (size_t k = kept; k < entries.size(); ++k) {
+            if (m_array) m_array->NoteAssignment(IndexName(entries[k].index));
+            m_obj->SetOwn(IndexName(entries[k].index), entries[k].value, 7);
+        }
+        return true;
+    }
 
-private:
-    bool Dense(int64_t span) const { return span <= static_cast<int64_t>(m_obj->Slots().size()) + kHoleSlack; }
+    // Where the plain elements from..to-1 start when they are the newest slots, in
+    // order, and nobody watches the object.
+    std::optional<size_t> PlainRun(int64_t from, int64_t to) {
+        const std::vector<Property>& slots = m_obj->Slots();
+        if (from < 0 || to < from || to - from > static_cast<int64_t>(slots.size()) || !m_obj->Watchers().empty())
+            return std::nullopt;
+        const size_t start = slots.size() - static_cast<size_t>(to - from);
+        for (size_t j = start; j < slots.size(); ++j) {
+            const Property& p = slots[j];
+            if (p.flags || p.IsVirtual() || m_obj->SlotOfNumber(static_cast<uint32_t>(from + static_cast<int64_t>(j - start))) != j)
+                return std::nullopt;
+        }
+        return start;
+    }
+
+    bool PrototypesHaveIndexAccessors() const {
+        int depth = 0;
+        for (Object* o = m_obj->Proto(); o && depth < 256; o = o->Proto(), ++depth)
+            for (const Property& p : o->Slots())
+                if (p.IsVirtual() && ArrayIndexOf(p.name) >= 0) return true;
+        return depth == 256;
+    }
 
     std::vector<int64_t> PresentIndices(int64_t from, int64_t to) {
         std::vector<int64_t> out;
@@ -275,6 +357,7 @@ Value Splice(Vm& vm, CallContext& c) {
     removed->SetLength(Wrap(count));
 
     std::span<const Value> inserted = c.args.size() > 2 ? std::span<const Value>(c.args).subspan(2) : std::span<const Value>();
+    if (view.SpliceInPlace(start, count, inserted, length)) return Value::Obj(removed);
     const int64_t shift = static_cast<int64_t>(inserted.size()) - count;
     std::vector<Entry> entries;
     for (size_t i = 0; i < inserted.size(); ++i) entries.push_back({start + static_cast<int64_t>(i), inserted[i]});
@@ -290,6 +373,7 @@ Value Shift(Vm& vm, CallContext& c) {
     const int32_t length = view.Length();
     if (length <= 0) return {};
     Value first = view.Element(0);
+    if (view.SpliceInPlace(0, 1, {}, length)) return first;
     std::vector<Entry> entries = view.Collect(1, length);
     for (Entry& e : entries) --e.index;
     view.Rewrite(0, length, entries, int64_t{length} - 1);

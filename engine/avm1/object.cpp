@@ -29,6 +29,10 @@ bool HasLetters(std::string_view name) {
 }  // namespace
 
 size_t Object::IndexOf(std::string_view name, int swfVersion) const {
+    if (int64_t n = ArrayIndexOf(name); n >= 0 && static_cast<uint64_t>(n) < m_byNumber.size()) {
+        uint32_t slot = m_byNumber[static_cast<size_t>(n)];
+        return slot ? slot - 1 : m_slots.size();
+    }
     auto it = m_index.find(std::string(name));
     if (it != m_index.end()) return it->second;
     // Only letters fold, so a name without any (every array index) has no other spelling.
@@ -39,9 +43,52 @@ size_t Object::IndexOf(std::string_view name, int swfVersion) const {
     return m_slots.size();
 }
 
+size_t Object::SlotOfNumber(uint32_t n) const {
+    if (n < m_byNumber.size()) return m_byNumber[n] ? m_byNumber[n] - 1 : m_slots.size();
+    return IndexOf(IndexName(n), 7);
+}
+
+void Object::IndexSlot(size_t slot) {
+    const std::string& name = m_slots[slot].name;
+    int64_t n = ArrayIndexOf(name);
+    if (n < 0 || static_cast<uint64_t>(n) > m_byNumber.size()) {
+        m_index.emplace(name, slot);
+        return;
+    }
+    if (static_cast<uint64_t>(n) < m_byNumber.size()) {
+        m_byNumber[static_cast<size_t>(n)] = static_cast<uint32_t>(slot + 1);
+        return;
+    }
+    // The next number: the table grows, taking over the numbers after it that the map held.
+    m_byNumber.push_back(static_cast<uint32_t>(slot + 1));
+    for (auto it = m_index.find(IndexName(static_cast<int64_t>(m_byNumber.size()))); it != m_index.end();
+         it = m_index.find(IndexName(static_cast<int64_t>(m_byNumber.size())))) {
+        m_byNumber.push_back(static_cast<uint32_t>(it->second + 1));
+        m_index.erase(it);
+    }
+}
+
 void Object::Reindex() {
     m_index.clear();
-    for (size_t i = 0; i < m_slots.size(); ++i) m_index.emplace(m_slots[i].name, i);
+    // Numbers below the slot count go in the table (holes as 0), so it never outgrows the slots.
+    m_byNumber.assign(m_slots.size(), 0);
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        int64_t n = ArrayIndexOf(m_slots[i].name);
+        if (n >= 0 && static_cast<uint64_t>(n) < m_byNumber.size()) {
+            m_byNumber[static_cast<size_t>(n)] = static_cast<uint32_t>(i + 1);
+        } else {
+            m_index.emplace(m_slots[i].name, i);
+        }
+    }
+}
+
+void Object::UnindexSlot(size_t slot) {
+    int64_t n = ArrayIndexOf(m_slots[slot].name);
+    if (n >= 0 && static_cast<uint64_t>(n) < m_byNumber.size()) {
+        m_byNumber[static_cast<size_t>(n)] = 0;
+    } else {
+        m_index.erase(m_slots[slot].name);
+    }
 }
 
 Property* Object::FindOwn(std::string_view name, int swfVersion) {
@@ -57,7 +104,7 @@ Property& Object::SetOwn(std::string_view name, Value value, int swfVersion) {
         return m_slots[i];
     }
     m_slots.push_back(Property{std::string(name), std::move(value)});
-    m_index.emplace(m_slots.back().name, m_slots.size() - 1);
+    IndexSlot(m_slots.size() - 1);
     return m_slots.back();
 }
 
@@ -71,7 +118,7 @@ Property& Object::Define(std::string_view name, Value value, uint16_t flags) {
 bool Object::DeleteOwn(std::string_view name, int swfVersion) {
     size_t i = IndexOf(name, swfVersion);
     if (i == m_slots.size() || (m_slots[i].flags & kDontDelete)) return false;
-    m_index.erase(m_slots[i].name);
+    UnindexSlot(i);
     m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(i));
     // Removing the newest slot (an array's pop) leaves the other positions as they are.
     if (i < m_slots.size()) Reindex();

@@ -91,6 +91,8 @@ public:
     bool DeleteOwn(std::string_view name, int swfVersion);  // false when absent or DontDelete
     // Deletes every deletable slot `match` picks, in one pass.
     void DeleteOwnIf(const std::function<bool(const Property&)>& match);
+    // The slot named by the number n ("0", "17"...), or Slots().size() when there is none.
+    size_t SlotOfNumber(uint32_t n) const;
     std::vector<Property>& Slots() { return m_slots; }
     const std::vector<Property>& Slots() const { return m_slots; }
 
@@ -118,6 +120,8 @@ public:
 
 private:
     size_t IndexOf(std::string_view name, int swfVersion) const;
+    void IndexSlot(size_t slot);
+    void UnindexSlot(size_t slot);
     void Reindex();
 
     Object* m_proto = nullptr;
@@ -126,7 +130,10 @@ private:
     Value m_internal;
     std::unique_ptr<NativeData> m_data;
     std::vector<Property> m_slots;
+    // Slots are found by name in the map, except those named 0, 1, 2... below the
+    // table's size (array elements), found by number: table[n] is slot + 1, 0 for none.
     std::unordered_map<std::string, size_t> m_index;
+    std::vector<uint32_t> m_byNumber;
     std::vector<Watcher> m_watchers;
 };
 
