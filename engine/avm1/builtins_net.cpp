@@ -340,8 +340,8 @@ void InstallContextMenu(Vm& vm) {
     }, kMenuFlags);
 }
 
-// --- FileReference and FileReferenceList: there is no file dialog, so every browse
-// ends as a cancelled one and nothing is downloaded or uploaded ---
+// --- FileReference and FileReferenceList: browsing asks the host for a file dialog;
+// nothing is downloaded or uploaded ---
 
 // A file-type list is an array of {description, extension} with both non-empty.
 bool ValidTypeList(Vm& vm, const Value& list) {
@@ -357,10 +357,28 @@ bool ValidTypeList(Vm& vm, const Value& list) {
     return true;
 }
 
+FileDialogRequest DialogFor(Vm& vm, const Value& list, bool multiple) {
+    FileDialogRequest request;
+    request.multiple = multiple;
+    if (ArrayObject* a = list.AsObject() ? list.AsObject()->AsArray() : nullptr)
+        for (const Value& entry : a->Values())
+            request.filters.emplace_back(vm.ToString(vm.GetValueMember(entry, "description")),
+                                         vm.ToString(vm.GetValueMember(entry, "extension")));
+    return request;
+}
+
+// What a chosen file shows a script; the creator is a Mac file's, which none has here.
+void Describe(Vm& vm, Object* ref, const ChosenFile& file) {
+    vm.Set(ref, "name", Str(file.name));
+    vm.Set(ref, "type", Str(file.type));
+    vm.Set(ref, "size", Value::Number(file.size));
+}
+
 void InstallFileReference(Vm& vm) {
     Object* package = Package(vm, "flash.net");
     Object* broadcaster = vm.Get(vm.Global(), "AsBroadcaster").AsObject();
     for (const char* className : {"FileReference", "FileReferenceList"}) {
+        const bool multiple = std::string_view(className) == "FileReferenceList";
         Object* proto = vm.NewObject();
         vm.Class(className, [](Vm& v, CallContext& c) {
             if (Object* self = c.thisValue.AsObject()) self->Define("_listeners", Value::Obj(v.NewArray()));
@@ -368,10 +386,10 @@ void InstallFileReference(Vm& vm) {
         }, proto, package);
         for (const char* name : {"addListener", "removeListener", "broadcastMessage"})
             if (broadcaster) proto->Define(name, vm.Get(broadcaster, name), kHidden);
-        vm.Method(proto, "browse", [](Vm& v, CallContext& c) {
-            if (!ValidTypeList(v, c.Arg(0))) return Value::Bool(false);
-            Value args[] = {Str("onCancel"), c.thisValue};
-            v.CallMethod(c.thisValue, "broadcastMessage", args);
+        vm.Method(proto, "browse", [multiple](Vm& v, CallContext& c) {
+            Object* self = c.thisValue.AsObject();
+            if (!self || !ValidTypeList(v, c.Arg(0))) return Value::Bool(false);
+            v.OpenFileDialog(self, DialogFor(v, c.Arg(0), multiple));
             return Value::Bool(true);
         }, kHidden);
     }
@@ -382,6 +400,46 @@ void InstallFileReference(Vm& vm) {
 }
 
 }  // namespace
+
+void Vm::OpenFileDialog(Object* asker, const FileDialogRequest& request) {
+    const uint32_t id = m_host.ShowFileDialog(request);
+    if (id == 0) {
+        Value args[] = {Str("onCancel"), Value::Obj(asker)};
+        CallMethod(Value::Obj(asker), "broadcastMessage", args);
+        return;
+    }
+    m_fileDialogs[id] = {asker, request.multiple};
+}
+
+void Vm::FileDialogClosed(uint32_t dialog, std::optional<std::vector<ChosenFile>> files) {
+    auto it = m_fileDialogs.find(dialog);
+    if (it == m_fileDialogs.end()) return;
+    const FileDialogWait wait = it->second;
+    m_fileDialogs.erase(it);
+    Guarded([&] {
+        const Value self = Value::Obj(wait.asker);
+        if (!files || files->empty()) {
+            Value args[] = {Str("onCancel"), self};
+            CallMethod(self, "broadcastMessage", args);
+            return;
+        }
+        if (wait.multiple) {
+            // A list gets one FileReference per file.
+            Object* package = Package(*this, "flash.net");
+            ArrayObject* list = NewArray();
+            for (const ChosenFile& file : *files) {
+                Value ref = Construct(Get(package, "FileReference").AsObject(), {});
+                if (Object* o = ref.AsObject()) Describe(*this, o, file);
+                list->Push(ref);
+            }
+            Set(wait.asker, "fileList", Value::Obj(list));
+        } else {
+            Describe(*this, wait.asker, files->front());
+        }
+        Value args[] = {Str("onSelect"), self};
+        CallMethod(self, "broadcastMessage", args);
+    });
+}
 
 void InstallNetBuiltins(Vm& vm) {
     InstallExternalInterface(vm);

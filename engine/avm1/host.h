@@ -186,6 +186,19 @@ struct DataRequest {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// A file dialog a script opened (FileReference.browse, FileReferenceList.browse).
+struct FileDialogRequest {
+    bool multiple = false;
+    std::vector<std::pair<std::string, std::string>> filters;  // description, extensions ("*.txt;*.md")
+};
+
+// A file the user chose.
+struct ChosenFile {
+    std::string name;  // without its folder
+    std::string type;  // the extension with its dot, as the player reports it
+    double size = 0;
+};
+
 // The environment: output, navigation requests, time and input state.
 class Host {
 public:
@@ -210,6 +223,9 @@ public:
     // Starts a transfer and returns its id (never 0); the host answers later through
     // Vm::DataArrived, never from inside this call. 0: refused, nothing will arrive.
     virtual uint32_t RequestData(const DataRequest&) { return 0; }
+    // Opens a file dialog and returns its id (never 0); the host answers later through
+    // Vm::FileDialogClosed, never from inside this call. 0: no dialog (taken as cancelled).
+    virtual uint32_t ShowFileDialog(const FileDialogRequest&) { return 0; }
 };
 
 // A Sound object's settings, in the script's numbers: volume and the four channel

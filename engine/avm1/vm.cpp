@@ -625,6 +625,7 @@ void Vm::Collect() {
     for (auto& [id, obj] : m_clipObjects) Mark(obj, work);
     for (auto& [name, ctor] : m_registeredClasses) Mark(ctor, work);
     for (auto& [id, target] : m_dataRequests) Mark(target, work);
+    for (auto& [id, wait] : m_fileDialogs) Mark(wait.asker, work);
     for (auto& [sound, voice] : m_soundWatches) Mark(sound, work);
     for (const Value& v : m_blockStack) Mark(v.AsObject(), work);
     for (auto& [id, iv] : m_intervals) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,6 +67,11 @@ public:
     void DataArrived(uint32_t request, bool ok, std::string_view bytes);
     // Starts a transfer whose answer goes to `target`; false when the host refused it.
     bool StartDataRequest(Object* target, const DataRequest& request);
+    // The host's answer to ShowFileDialog (nullopt: cancelled): the FileReference or
+    // FileReferenceList that asked broadcasts onSelect or onCancel.
+    void FileDialogClosed(uint32_t dialog, std::optional<std::vector<ChosenFile>> files);
+    // Opens the dialog for `asker`; a host without dialogs cancels at once.
+    void OpenFileDialog(Object* asker, const FileDialogRequest& request);
     // A clip the timeline placed becomes an instance of the class registered for its
     // linkage name (see MakeInstance).
     RunStatus ConstructClip(ClipId clip, FunctionObject* ctor);
@@ -190,6 +196,11 @@ public:
 
     std::map<std::string, FunctionObject*, std::less<>> m_registeredClasses;
     std::map<uint32_t, Object*> m_dataRequests;  // transfers waiting for DataArrived
+    struct FileDialogWait {
+        Object* asker;
+        bool multiple;  // a FileReferenceList's: the answer is a list of files
+    };
+    std::map<uint32_t, FileDialogWait> m_fileDialogs;  // browsers waiting for FileDialogClosed
     int m_callDepth = 0;
     FunctionObject* m_runningFunction = nullptr;  // for arguments.caller
     // Timeline scripts pass leftovers on the operand stack to the next script of the

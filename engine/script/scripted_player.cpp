@@ -84,6 +84,30 @@ uint32_t ScriptedPlayer::Environment::RequestData(const avm1::DataRequest& reque
     return id;
 }
 
+uint32_t ScriptedPlayer::Environment::ShowFileDialog(const avm1::FileDialogRequest& request) {
+    uint32_t id = ++m_owner.m_lastRequest;
+    if (m_owner.m_fileDialogShower) {
+        m_owner.m_fileDialogShower(id, request);
+    } else {
+        m_owner.AnswerFileDialog(id, std::nullopt);
+    }
+    return id;
+}
+
+void ScriptedPlayer::AnswerFileDialog(uint32_t dialog, std::optional<std::vector<avm1::ChosenFile>> files) {
+    m_dialogAnswers.emplace_back(dialog, std::move(files));
+}
+
+// A dialog closes after the scripts that opened it, before the next frame.
+void ScriptedPlayer::ActionsRan() {
+    if (!m_vm) return;
+    m_vm->ActionRunEnded();
+    if (m_stopped) return;
+    auto answers = std::move(m_dialogAnswers);
+    m_dialogAnswers.clear();
+    for (auto& [dialog, files] : answers) m_vm->FileDialogClosed(dialog, std::move(files));
+}
+
 void ScriptedPlayer::DeliverData(uint32_t request, bool ok, std::string bytes) {
     m_deliveries.push_back({request, ok, std::move(bytes)});
 }
@@ -103,9 +127,7 @@ void ScriptedPlayer::SetCallbacks(movie::PlayerCallbacks callbacks) {
     callbacks.clipRemoved = [this](uint64_t serial) { ClipRemoved(serial); };
     callbacks.hasUnloadMethod = [this](uint64_t serial) { return m_vm && m_vm->HasClipMethod(serial, "onUnload"); };
     callbacks.ticked = [this] { Ticked(); };
-    callbacks.actionsRan = [this] {
-        if (m_vm) m_vm->ActionRunEnded();
-    };
+    callbacks.actionsRan = [this] { ActionsRan(); };
     callbacks.textChanged = [this](uint64_t serial) {
         if (m_vm && !m_stopped) m_bridge.FieldEdited(serial);
         if (m_owner.textChanged) m_owner.textChanged(serial);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,12 @@ public:
     // Call on the player's thread. Queued: scripts see it at the next tick, never inside
     // the script that asked.
     void DeliverData(uint32_t request, bool ok, std::string bytes);
+    // Shows the file dialogs scripts open (FileReference.browse): the owner answers
+    // through AnswerFileDialog, at once or later. Without one every dialog is cancelled.
+    using FileDialogShower = std::function<void(uint32_t dialog, const avm1::FileDialogRequest& what)>;
+    void SetFileDialogShower(FileDialogShower shower) { m_fileDialogShower = std::move(shower); }
+    // Queued like DeliverData; scripts hear it once the scripts running now are done.
+    void AnswerFileDialog(uint32_t dialog, std::optional<std::vector<avm1::ChosenFile>> files);
     // The host's window has a new size (pixels). A noScale movie's scripts hear
     // Stage.onResize at once, so the next picture already has their new layout.
     void SetViewportSize(int width, int height);
@@ -70,6 +77,7 @@ private:
         double StageHeight() override;
         void SetNoScale(bool noScale) override;
         uint32_t RequestData(const avm1::DataRequest& request) override;
+        uint32_t ShowFileDialog(const avm1::FileDialogRequest& request) override;
 
     private:
         ScriptedPlayer& m_owner;
@@ -81,6 +89,7 @@ private:
     std::shared_ptr<const avm1::CodeBlock> CodeFor(const movie::ActionRequest& request);
     void ClipRemoved(uint64_t serial);
     void Ticked();
+    void ActionsRan();
     // Stage.onResize when the stage's size differs from the one scripts last saw.
     void CheckStageResize();
     void StartVm();
@@ -105,6 +114,8 @@ private:
         std::string bytes;
     };
     std::vector<Delivery> m_deliveries;
+    FileDialogShower m_fileDialogShower;
+    std::vector<std::pair<uint32_t, std::optional<std::vector<avm1::ChosenFile>>>> m_dialogAnswers;
 };
 
 }  // namespace velmora::script

@@ -103,6 +103,60 @@ TEST_F(ScriptedPlayerTest, LoadedDataReachesTheScriptAtTheNextTickNotInsideTheLo
     EXPECT_EQ(lines, (std::vector<std::string>{"false", "true", "42", "\xE6\x9D\x8E"}));
 }
 
+// A SWF 8 movie (flash.net is hidden before) of one frame running `script`.
+std::vector<uint8_t> Swf8Movie(const Asm& script) {
+    swfgen::MovieBuilder m(8, {0, 2000, 0, 2000}, 10);
+    m.DoAction(script.Bytes());
+    m.ShowFrame();
+    return m.Build();
+}
+
+// browse() answers true at once; the dialog closes after the frame's scripts, and a
+// list then holds one FileReference per chosen file. Without a shower it is cancelled.
+TEST_F(ScriptedPlayerTest, FileDialogsCloseAfterTheScriptsThatOpenedThem) {
+    std::vector<avm1::FileDialogRequest> shown;
+    scripted.SetFileDialogShower([this, &shown](uint32_t dialog, const avm1::FileDialogRequest& what) {
+        shown.push_back(what);
+        std::vector<avm1::ChosenFile> files{{"a.txt", ".txt", 3}, {"b.txt", ".txt", 4}};
+        scripted.AnswerFileDialog(dialog, std::move(files));
+    });
+    Asm frame1;
+    frame1.Push({"list", 0, "flash"}).Do(Op::GetVariable).Push({"net"}).Do(Op::GetMember);
+    frame1.Push({"FileReferenceList"}).Do(Op::NewMethod).Do(Op::SetVariable);
+    // list.onSelect = function (target) { trace(target.fileList[1].name); }, broadcast to itself
+    frame1.Push({"list"}).Do(Op::GetVariable).Push({"onSelect"});
+    Asm onSelect;
+    onSelect.Push({"target"}).Do(Op::GetVariable).Push({"fileList"}).Do(Op::GetMember);
+    onSelect.Push({1}).Do(Op::GetMember);
+    onSelect.Push({"name"}).Do(Op::GetMember).Do(Op::Trace);
+    frame1.Function("", {"target"}, onSelect).Do(Op::SetMember);
+    frame1.Push({"list"}).Do(Op::GetVariable).Push({1, "list"}).Do(Op::GetVariable).Push({"addListener"});
+    frame1.Do(Op::CallMethod).Do(Op::Pop);
+    frame1.Push({0, "list"}).Do(Op::GetVariable).Push({"browse"}).Do(Op::CallMethod).Do(Op::Trace);
+    frame1.Push({"after"}).Do(Op::Trace);
+    Player().Load(Swf8Movie(frame1));
+    EXPECT_EQ(lines, (std::vector<std::string>{"true", "after", "b.txt"}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].multiple);
+
+    ScriptedPlayer cancelling;
+    std::vector<std::string> cancelled;
+    movie::PlayerCallbacks callbacks;
+    callbacks.trace = [&cancelled](std::string_view line) { cancelled.emplace_back(line); };
+    cancelling.SetCallbacks(callbacks);
+    Asm onCancel;
+    onCancel.Push({"cancelled"}).Do(Op::Trace);
+    Asm frame;
+    frame.Push({"list", 0, "flash"}).Do(Op::GetVariable).Push({"net"}).Do(Op::GetMember);
+    frame.Push({"FileReferenceList"}).Do(Op::NewMethod).Do(Op::SetVariable);
+    frame.Push({"list"}).Do(Op::GetVariable).Push({"onCancel"}).Function("", {}, onCancel).Do(Op::SetMember);
+    frame.Push({"list"}).Do(Op::GetVariable).Push({1, "list"}).Do(Op::GetVariable).Push({"addListener"});
+    frame.Do(Op::CallMethod).Do(Op::Pop);
+    frame.Push({0, "list"}).Do(Op::GetVariable).Push({"browse"}).Do(Op::CallMethod).Do(Op::Trace);
+    cancelling.GetPlayer().Load(Swf8Movie(frame));
+    EXPECT_EQ(cancelled, (std::vector<std::string>{"true", "cancelled"}));
+}
+
 TEST_F(ScriptedPlayerTest, AttachedClipSitsAtItsScriptDepthAndRunsOnEnterFrame) {
     Asm frame1;
     CallOn(frame1, "_root", "attachMovie", {5, "a", "thing"});

@@ -48,6 +48,9 @@ RunResult RunMovie(std::span<const uint8_t> bytes, const RunOptions& options, mo
         std::optional<std::string> bytes = ReadMovieFile(folder, what.url);
         scripted.DeliverData(request, bytes.has_value(), bytes.value_or(std::string()));
     });
+    scripted.SetFileDialogShower([&scripted, &options](uint32_t dialog, const avm1::FileDialogRequest& what) {
+        scripted.AnswerFileDialog(dialog, options.fileDialog ? options.fileDialog(what) : std::nullopt);
+    });
     player.SetQuality(options.quality);
     player.SetFontProvider(options.fonts);
     // Scripts can ask for the window's size before anything is drawn.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/backend/font_provider.h"
 #include "engine/core/shape.h"
@@ -26,6 +28,8 @@ struct RunOptions {
     std::shared_ptr<backend::FontProvider> fonts;  // device fonts; none: device text is not drawn
     // Relative URLs scripts load (XML, LoadVars) are read from here; empty: every load fails.
     std::string movieFolder;
+    // Answers the file dialogs scripts open (nullopt: cancelled); none: every one is cancelled.
+    std::function<std::optional<std::vector<avm1::ChosenFile>>(const avm1::FileDialogRequest&)> fileDialog;
 };
 
 struct RunResult {

@@ -79,6 +79,19 @@ TestSpec ReadSpec(const std::string& toml) {
     return spec;
 }
 
+// The suite's stand-in for the user at a file dialog: an open dialog whose filters include
+// one described "debug-select-success" picks its files (test.txt, or test1..3.txt for a
+// list), each holding "Hello, World!"; any other dialog is cancelled.
+std::optional<std::vector<avm1::ChosenFile>> SimulatedFileDialog(const avm1::FileDialogRequest& request) {
+    auto picks = [](const auto& filter) { return filter.first == "debug-select-success"; };
+    const bool chosen = std::any_of(request.filters.begin(), request.filters.end(), picks);
+    if (!chosen) return std::nullopt;
+    std::vector<avm1::ChosenFile> files;
+    for (int i = 1; i <= (request.multiple ? 3 : 1); ++i)
+        files.push_back({request.multiple ? "test" + std::to_string(i) + ".txt" : "test.txt", ".txt", 13});
+    return files;
+}
+
 int RunOne(const fs::path& dir) {
     std::string swf = ReadFile(dir / "test.swf");
     TestSpec spec = ReadSpec(ReadFile(dir / "test.toml"));
@@ -90,6 +103,7 @@ int RunOne(const fs::path& dir) {
     options.width = spec.viewportWidth;
     options.height = spec.viewportHeight;
     options.movieFolder = dir.string();
+    options.fileDialog = SimulatedFileDialog;
     movie::PlayerCallbacks callbacks;
     // The recorded logs break lines at a carriage return too (text fields end paragraphs with one).
     callbacks.trace = [](std::string_view line) {
