@@ -42,6 +42,10 @@ TEST_F(ClipTest, TargetPathsInEverySyntax) {
         // eval splits at the last '.', even one of "..".
         {"../a", 'a', "undefined"}, {"b/..", 'a', "undefined"},
         {"_root._levelx", 'a', "undefined"}, {"a._level9x", 'r', "undefined"},  // names, not levels
+        // Level names: a sign and leading digits, wrapping at 32 bits; "_flashN" alike.
+        {"_level", 'a', "_level0"}, {"_level0a", 'a', "_level0"}, {"_flash0", 'a', "_level0"},
+        {"_level4294967296", 'a', "_level0"}, {"_level2147483648", 'a', "undefined"},
+        {"_root._level-1", 'a', "undefined"}, {"_level1", 'a', "undefined"},
     };
     for (const auto& c : cases) {
         host.lines.clear();
@@ -128,6 +132,59 @@ TEST_F(ClipTest, PropertiesByIndexAndName) {
     Run(code, root);
     EXPECT_EQ(host.lines, (Lines{"12.5", "40", "5", "a", "true", "movieclip", "12.5", "undefined"}));
     EXPECT_EQ(display.clips[a].props[0], 12.5);
+}
+
+// Own variables first, then _root/_parent/_levelN, then children, then display
+// properties; GetProperty reaches the property whatever shares its name.
+TEST_F(ClipTest, NamesOfChildrenPathsAndPropertiesTakeTurns) {
+    display.Add(root, "_x", 2);
+    display.Add(root, "_level0", 3);
+    Asm code;
+    code.Push({"_root"}).Do(Op::GetVariable).Push({"_x", 42}).Do(Op::SetMember);  // the property
+    code.Push({"_root"}).Do(Op::GetVariable).Push({"_x"}).Do(Op::GetMember).Do(Op::Trace);
+    code.Push({"", 0}).Do(Op::GetProperty).Do(Op::Trace);
+    code.Push({"_root"}).Do(Op::GetVariable).Push({"_level0"}).Do(Op::GetMember).Do(Op::Trace);
+    code.Push({"MovieClip"}).Do(Op::GetVariable).Push({"prototype"}).Do(Op::GetMember);
+    code.Push({"_level1", 99}).Do(Op::SetMember);
+    code.Push({"_root"}).Do(Op::GetVariable).Push({"_level1"}).Do(Op::GetMember).Do(Op::Trace);
+    code.Push({"_root"}).Do(Op::GetVariable).Push({"_level0", 50}).Do(Op::SetMember);
+    code.TraceVar("_level0");
+    code.SetVar("a", P(10)).TraceVar("a");
+    Run(code, root, 6);
+    EXPECT_EQ(host.lines, (Lines{"_level0._x", "42", "_level0", "undefined", "50", "10"}));
+}
+
+// Undefined, null and what reads as NaN leave a display property as it was, in every
+// version (SWF 6 would read undefined as 0); _focusrect takes an object for false unasked.
+TEST_F(ClipTest, ValuesThePlayerIgnoresLeaveAPropertyAlone) {
+    const struct {
+        int version;
+        P value;
+        const char* after;  // _x after 7, then the value
+    } cases[] = {
+        {6, P::Undef(), "7"}, {6, P::Null(), "7"},  {7, P::Undef(), "7"}, {5, P("10x"), "7"},
+        {6, P("NaN"), "7"},   {6, P("12"), "12"},   {5, P(true), "1"},    {7, P(false), "0"},
+    };
+    for (const auto& c : cases) {
+        host.lines.clear();
+        Asm code;
+        code.Push({"a"}).Do(Op::GetVariable).Push({"_x", 7}).Do(Op::SetMember);
+        code.Push({"a"}).Do(Op::GetVariable).Push({P("_x"), c.value}).Do(Op::SetMember);
+        code.Push({"a", 0}).Do(Op::GetProperty).Do(Op::Trace);
+        Run(code, root, c.version);
+        EXPECT_EQ(host.lines, (Lines{c.after})) << c.version << " " << c.value.s;
+    }
+    host.lines.clear();
+    Asm code;
+    code.Push({"a", 17, 1}).Do(Op::SetProperty);
+    code.Push({"o", 0, "Object"}).Do(Op::NewObject).Do(Op::SetVariable);
+    code.Push({"o"}).Do(Op::GetVariable).Push({"valueOf"});
+    code.Function("", {}, Asm().Push({"valueOf"}).Do(Op::Trace).Push({1}).Do(Op::Return));
+    code.Do(Op::SetMember);
+    code.Push({"a", 17, "o"}).Do(Op::GetVariable).Do(Op::SetProperty);
+    Run(code, root, 5);
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_EQ(display.clips[a].props[static_cast<int>(ClipProp::FocusRect)], 0);
 }
 
 TEST_F(ClipTest, TimelineActionsGoToTheCurrentTarget) {

@@ -1,5 +1,6 @@
 // Timeline, clip property, drag and URL actions.
 #include <cmath>
+#include <optional>
 
 #include "engine/avm1/frame.h"
 
@@ -76,12 +77,12 @@ void GetUrl(Frame& f, const std::string& url, const std::string& target, uint8_t
     vm.HostEnv().GetUrl(url, target, method);
 }
 
-// GetProperty/SetProperty index -> property name, or empty.
+// GetProperty/SetProperty index -> property, nothing past the table.
 // The index truncates toward zero, so -0.8 is property 0.
-std::string_view PropertyName(double index) {
+std::optional<ClipProp> PropertyOfIndex(double index) {
     index = std::trunc(index);
-    if (!std::isfinite(index) || index < 0 || index >= kClipPropCount) return {};
-    return ClipPropName(static_cast<ClipProp>(static_cast<int>(index)));
+    if (!std::isfinite(index) || index < 0 || index >= kClipPropCount) return std::nullopt;
+    return static_cast<ClipProp>(static_cast<int>(index));
 }
 
 // tellTarget: "" returns to the code's own clip. A path that names nothing leaves
@@ -147,17 +148,25 @@ bool ExecuteTimelineOp(Frame& f, const ActionRecord& a) {
         }
         break;
     }
+    // These reach the display property itself, never a child or variable of its name;
+    // on an object that is no clip they read and write the property of that name.
     case Op::GetProperty: {
-        std::string_view name = PropertyName(f.PopNumber());
+        std::optional<ClipProp> prop = PropertyOfIndex(f.PopNumber());
         Object* target = TargetOfValue(f, f.Pop());
-        f.Push(target && !name.empty() ? vm.Get(target, name) : Value());
+        ClipObject* clip = target ? target->AsClip() : nullptr;
+        Value v;
+        if (clip && prop) v = clip->DisplayProperty(vm, *prop);
+        else if (target && prop) v = vm.Get(target, ClipPropName(*prop));
+        f.Push(v);
         break;
     }
     case Op::SetProperty: {
         Value v = f.Pop();
-        std::string_view name = PropertyName(f.PopNumber());
+        std::optional<ClipProp> prop = PropertyOfIndex(f.PopNumber());
         Object* target = TargetOfValue(f, f.Pop());
-        if (target && !name.empty()) vm.Set(target, name, v);
+        ClipObject* clip = target ? target->AsClip() : nullptr;
+        if (clip && prop) clip->SetDisplayProperty(vm, *prop, v);
+        else if (target && prop) vm.Set(target, ClipPropName(*prop), v);
         break;
     }
     case Op::CloneSprite: {

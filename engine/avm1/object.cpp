@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "engine/avm1/vm.h"
 
@@ -280,46 +281,81 @@ std::string_view ClipObject::TypeOf() const {
     return m_displayKind == ClipKind::MovieClip ? "movieclip" : "object";
 }
 
+namespace {
+
+// What a script value sets a display property to; nothing when the player keeps the old
+// value. Undefined, null and whatever reads as NaN leave a number alone (an object's
+// valueOf runs first), except that _focusrect takes any object for false unasked.
+std::optional<HostValue> PropertyInput(Vm& vm, ClipProp p, const Value& v) {
+    if (p == ClipProp::Name || p == ClipProp::Quality) return HostValue::String(vm.ToString(v));
+    if (v.IsNullish()) return std::nullopt;
+    if (p == ClipProp::FocusRect && v.IsObject()) return HostValue::Number(0);
+    const double n = vm.ToNumber(v);
+    if (std::isnan(n)) return std::nullopt;
+    return HostValue::Number(n);
+}
+
+}  // namespace
+
+Value ClipObject::DisplayProperty(Vm& vm, ClipProp p) {
+    DisplayHost* display = vm.Display();
+    ClipId clip = vm.LiveClip(this);
+    if (!display || !clip) return {};
+    if (p == ClipProp::Target) return Value::String(vm.SlashTargetPath(clip));
+    Value out = FromHost(display->GetProperty(clip, p));
+    // SWF 5 movies read _focusrect as a number.
+    if (p == ClipProp::FocusRect && vm.Version() <= 5) return Value::Number(out.IsBool() && out.AsBool() ? 1 : 0);
+    return out;
+}
+
+void ClipObject::SetDisplayProperty(Vm& vm, ClipProp p, const Value& v) {
+    DisplayHost* display = vm.Display();
+    ClipId clip = vm.LiveClip(this);
+    if (!display || !clip) return;
+    if (std::optional<HostValue> input = PropertyInput(vm, p, v)) display->SetProperty(clip, p, *input);
+}
+
+// _root, _parent, _global and _levelN come before children of the same name; a level
+// that is not there reads as undefined, hiding any prototype's value.
+bool ClipObject::GetPathProperty(Vm& vm, ClipId clip, std::string_view name, Value& out) {
+    DisplayHost* display = vm.Display();
+    if (NamesEqual(name, "_parent", false)) {
+        ClipId parent = display->Parent(clip);
+        out = parent ? Value::Obj(vm.ObjectForClip(parent)) : Value();
+        return true;
+    }
+    // A clip's own variable may hide _global, a prototype's may not.
+    if (NamesEqual(name, "_global", false)) {
+        out = Value::Obj(vm.Global());
+        return true;
+    }
+    if (NamesEqual(name, "_root", false)) {
+        out = Value::Obj(vm.RootOf(this));
+        return true;
+    }
+    if (std::optional<int32_t> level = LevelNumberOf(name, vm.CaseSensitive())) {
+        ClipId id = *level >= 0 ? display->Level(*level) : kNoClip;
+        out = id ? Value::Obj(vm.ObjectForClip(id)) : Value();
+        return true;
+    }
+    return false;
+}
+
+// After the clip's own variables: path names, then children, then display properties
+// (whose names never depend on case), then a text field's or button's own properties.
 bool ClipObject::GetNative(Vm& vm, std::string_view name, Value& out) {
     DisplayHost* display = vm.Display();
     ClipId clip = vm.LiveClip(this);
     if (!display || !clip) return false;
-    bool cs = vm.CaseSensitive();
-    if (ClipId child = display->ChildByName(clip, name, cs)) {
+    const bool underscored = !name.empty() && name[0] == '_';
+    if (underscored && GetPathProperty(vm, clip, name, out)) return true;
+    if (ClipId child = display->ChildByName(clip, name, vm.CaseSensitive())) {
         out = Value::Obj(vm.ObjectForClip(child));
         return true;
     }
-    if (!name.empty() && name[0] == '_') {
-        int prop = ClipPropIndex(name);
-        if (prop >= 0) {
-            auto p = static_cast<ClipProp>(prop);
-            if (p == ClipProp::Target) {
-                out = Value::String(vm.SlashTargetPath(clip));
-            } else {
-                out = FromHost(display->GetProperty(clip, p));
-            }
-            return true;
-        }
-        if (NamesEqual(name, "_parent", false)) {
-            ClipId parent = display->Parent(clip);
-            out = parent ? Value::Obj(vm.ObjectForClip(parent)) : Value();
-            return true;
-        }
-        // A clip's own variable may hide _global, a prototype's may not.
-        if (NamesEqual(name, "_global", false)) {
-            out = Value::Obj(vm.Global());
-            return true;
-        }
-        if (NamesEqual(name, "_root", false)) {
-            out = Value::Obj(vm.RootOf(this));
-            return true;
-        }
-        if (int level = LevelNumberOf(name, vm.CaseSensitive()); level >= 0) {
-            ClipId id = display->Level(level);
-            if (!id) return false;
-            out = Value::Obj(vm.ObjectForClip(id));
-            return true;
-        }
+    if (int prop = underscored ? ClipPropIndex(name) : -1; prop >= 0) {
+        out = DisplayProperty(vm, static_cast<ClipProp>(prop));
+        return true;
     }
     if (m_displayKind != ClipKind::MovieClip) {
         HostValue hv;
@@ -335,23 +371,9 @@ bool ClipObject::SetNative(Vm& vm, std::string_view name, const Value& v) {
     DisplayHost* display = vm.Display();
     ClipId clip = vm.LiveClip(this);
     if (!display || !clip) return false;
-    if (!name.empty() && name[0] == '_') {
-        int prop = ClipPropIndex(name);
-        if (prop >= 0) {
-            auto p = static_cast<ClipProp>(prop);
-            switch (p) {
-            case ClipProp::Name:
-            case ClipProp::Quality: display->SetProperty(clip, p, HostValue::String(vm.ToString(v))); break;
-            case ClipProp::Visible:
-            case ClipProp::HighQuality:
-            case ClipProp::FocusRect:
-                // Flash ignores a value that is not a number here.
-                if (double n = vm.ToNumber(v); !std::isnan(n)) display->SetProperty(clip, p, HostValue::Number(n));
-                break;
-            default: display->SetProperty(clip, p, HostValue::Number(vm.ToNumber(v))); break;
-            }
-            return true;
-        }
+    if (int prop = !name.empty() && name[0] == '_' ? ClipPropIndex(name) : -1; prop >= 0) {
+        SetDisplayProperty(vm, static_cast<ClipProp>(prop), v);
+        return true;
     }
     if (m_displayKind != ClipKind::MovieClip) {
         HostValue hv;

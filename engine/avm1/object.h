@@ -254,6 +254,11 @@ public:
     bool HasNative(Vm& vm, std::string_view name) override;
     void NativeKeys(Vm& vm, std::vector<std::string>& keys) override;
 
+    // The display property as GetProperty reads it and SetProperty writes it, whatever
+    // children or variables share its name.
+    Value DisplayProperty(Vm& vm, ClipProp prop);
+    void SetDisplayProperty(Vm& vm, ClipProp prop, const Value& v);
+
     ClipId Clip() const { return m_clip; }
     ClipKind DisplayKind() const { return m_displayKind; }
     void SetDisplayKind(ClipKind kind) { m_displayKind = kind; }
@@ -265,6 +270,7 @@ public:
     const std::string& DeadPath() const { return m_deadPath; }
 
 private:
+    bool GetPathProperty(Vm& vm, ClipId clip, std::string_view name, Value& out);
     ClipId m_clip;
     std::string m_deadPath;
     ClipKind m_displayKind = ClipKind::MovieClip;

@@ -189,14 +189,24 @@ int32_t TruncateToInt32(double n) {
     return static_cast<int32_t>(n);
 }
 
-int LevelNumberOf(std::string_view name, bool caseSensitive) {
-    if (name.size() <= 6 || !NamesEqual(name.substr(0, 6), "_level", caseSensitive)) return -1;
-    int n = 0;
-    for (char c : name.substr(6)) {
-        if (c < '0' || c > '9' || n > 100000) return -1;
-        n = n * 10 + (c - '0');
+std::optional<int32_t> LevelNumberOf(std::string_view name, bool caseSensitive) {
+    if (name.size() < 6) return std::nullopt;
+    const std::string_view prefix = name.substr(0, 6);
+    if (!NamesEqual(prefix, "_level", caseSensitive) && !NamesEqual(prefix, "_flash", caseSensitive))
+        return std::nullopt;
+    // The player reads a sign and the leading digits and ignores what follows; the
+    // number wraps as a 32-bit integer. A bare "_level" is level 0.
+    std::string_view rest = name.substr(6);
+    if (rest.empty()) return 0;
+    const bool negative = rest[0] == '-';
+    if (negative) rest.remove_prefix(1);
+    if (rest.empty() || rest[0] < '0' || rest[0] > '9') return std::nullopt;
+    uint32_t n = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') break;
+        n = n * 10 + static_cast<uint32_t>(c - '0');
     }
-    return n;
+    return static_cast<int32_t>(negative ? 0u - n : n);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,8 +91,10 @@ int32_t TruncateToInt32(double n);
 // Property-name comparison: SWF 7 and later are case-sensitive, earlier movies
 // compare ASCII letters without case.
 bool NamesEqual(std::string_view a, std::string_view b, bool caseSensitive);
-// "_level12" -> 12; -1 for anything else ("_levelx" is an ordinary name).
-int LevelNumberOf(std::string_view name, bool caseSensitive = false);
+// The level a "_levelN" or "_flashN" name stands for ("_level12" -> 12, "_level" -> 0,
+// "_level3x" -> 3; it may be negative, a level that never exists); nothing for an
+// ordinary name ("_levelx").
+std::optional<int32_t> LevelNumberOf(std::string_view name, bool caseSensitive = false);
 std::string FoldCase(std::string_view name);
 
 // Array index ("0", "17", not "01" or "-1"); -1 when the name is not one.

@@ -119,8 +119,9 @@ std::string Vm::ToString(const Value& v) {
     }
     Value fn = Get(obj, "toString");
     if (fn.AsObject() && fn.AsObject()->AsFunction()) {
+        // Only a string answer counts; any other makes the object print as its type.
         Value r = Call(fn.AsObject(), v, {});
-        if (r.IsPrimitive()) return PrimitiveToString(r, m_version);
+        if (r.IsString()) return r.AsString();
     }
     return obj->AsFunction() ? "[type Function]" : "[type Object]";
 }

@@ -140,6 +140,9 @@ struct DisplayObject {
         Matrix made;
         bool set = false;
     } scriptTransform;
+    // A script moved, scaled, turned or recoloured it: the timeline's moves no longer change
+    // its matrix and colour transform.
+    bool transformedByScript = false;
     bool fromTimeline = true;    // placed by its parent's timeline, not made by a script
     bool swapped = false;        // moved by swapDepths: its timeline no longer places it
     bool retired = false;        // removed: only its unload scripts still run

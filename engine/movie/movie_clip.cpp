@@ -11,8 +11,8 @@ namespace velmora::movie {
 
 void ApplyPlacement(DisplayObject& object, const swf::PlaceObject& p) {
     Placement& place = object.place;
-    if (p.matrix) place.matrix = *p.matrix;
-    if (p.colorTransform) place.colorTransform = *p.colorTransform;
+    if (p.matrix && !object.transformedByScript) place.matrix = *p.matrix;
+    if (p.colorTransform && !object.transformedByScript) place.colorTransform = *p.colorTransform;
     if (p.ratio) place.ratio = *p.ratio;
     if (p.name) place.name = *p.name;
     if (p.clipDepth) place.clipDepth = *p.clipDepth;

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <utility>
 
 #include "engine/raster/renderer.h"
+#include "engine/script/property_rules.h"
 
 namespace velmora::script {
 
@@ -15,46 +15,10 @@ using avm1::NamesEqual;
 
 namespace {
 
-constexpr double kTwips = 20;
 // Script depth 0 is display-list depth 16384: timeline depths sit below it.
 constexpr int kDepthOffset = 16384;
 constexpr int kMaxScriptDepth = 2130690044;     // the highest depth a script can place at
 constexpr int kMaxRemovableDepth = 2130690031;  // above it, removeMovieClip leaves a clip alone
-
-double ScaleX(const Matrix& m) { return std::sqrt(m.a * m.a + m.b * m.b) * 100; }
-double ScaleY(const Matrix& m) { return std::sqrt(m.c * m.c + m.d * m.d) * 100; }
-
-struct ScaleRotation {
-    double xScale, yScale, rotation;
-};
-
-// What a script set, while the timeline has not placed the instance anew; else the matrix's.
-ScaleRotation GetScaleRotation(const movie::DisplayObject& o) {
-    const Matrix& m = o.place.matrix;
-    const auto& cached = o.scriptTransform;
-    if (cached.set && cached.made.a == m.a && cached.made.b == m.b && cached.made.c == m.c && cached.made.d == m.d)
-        return {cached.xScale, cached.yScale, cached.rotation};
-    return {ScaleX(m), ScaleY(m), std::atan2(m.b, m.a) * 180 / std::numbers::pi};
-}
-
-// Rebuilds the matrix from scale and rotation, keeping the translation.
-void SetScaleRotation(movie::DisplayObject& o, ScaleRotation t) {
-    Matrix& m = o.place.matrix;
-    double r = t.rotation * std::numbers::pi / 180;
-    m.a = std::cos(r) * t.xScale / 100;
-    m.b = std::sin(r) * t.xScale / 100;
-    m.c = -std::sin(r) * t.yScale / 100;
-    m.d = std::cos(r) * t.yScale / 100;
-    o.scriptTransform = {t.xScale, t.yScale, t.rotation, m, true};
-}
-
-// How far autoSize has moved a field's box from where it was placed, in the parent's twips:
-// scripts see a field's position move with it.
-PointF AutoSizeShift(movie::DisplayObject& o) {
-    if (!o.editText) return {};
-    const double shift = o.editText->AutoSizeShift();
-    return {o.place.matrix.a * shift, o.place.matrix.b * shift};
-}
 
 }  // namespace
 
@@ -110,93 +74,6 @@ ClipKind MovieBridge::Kind(ClipId clip) {
     if (o->character && o->character->AsButton()) return ClipKind::Button;
     if (o->editText) return ClipKind::TextField;
     return ClipKind::Other;
-}
-
-HostValue MovieBridge::GetProperty(ClipId clip, ClipProp prop) {
-    movie::DisplayObject* o = Find(clip);
-    if (!o) return {};
-    const Matrix& m = o->place.matrix;
-    movie::MovieClip* t = o->clip.get();
-    switch (prop) {
-    case ClipProp::X: return HostValue::Number((m.tx + AutoSizeShift(*o).x) / kTwips);
-    case ClipProp::Y: return HostValue::Number((m.ty + AutoSizeShift(*o).y) / kTwips);
-    case ClipProp::XScale: return HostValue::Number(GetScaleRotation(*o).xScale);
-    case ClipProp::YScale: return HostValue::Number(GetScaleRotation(*o).yScale);
-    case ClipProp::Rotation: return HostValue::Number(GetScaleRotation(*o).rotation);
-    case ClipProp::Width: return HostValue::Number(ExtentInParent(*o, true));
-    case ClipProp::Height: return HostValue::Number(ExtentInParent(*o, false));
-    case ClipProp::Alpha: return HostValue::Number(o->place.colorTransform.aMul * 100);
-    case ClipProp::Visible: return HostValue::Boolean(o->place.visible);
-    case ClipProp::CurrentFrame: return HostValue::Number(t ? t->CurrentFrame() : 1);
-    case ClipProp::TotalFrames: return HostValue::Number(t ? t->TotalFrames() : 1);
-    case ClipProp::FramesLoaded: return HostValue::Number(t ? t->FramesLoaded() : 1);
-    case ClipProp::Name: return HostValue::String(o->place.name);
-    case ClipProp::DropTarget: return HostValue::String("");
-    case ClipProp::Url: return HostValue::String("file:///test.swf");
-    case ClipProp::Quality: return HostValue::String("HIGH");
-    case ClipProp::HighQuality: return HostValue::Number(1);
-    case ClipProp::FocusRect: return HostValue::Boolean(true);
-    case ClipProp::SoundBufTime: return HostValue::Number(5);
-    default: return HostValue::Number(0);
-    }
-}
-
-void MovieBridge::SetProperty(ClipId clip, ClipProp prop, const HostValue& value) {
-    movie::DisplayObject* o = Find(clip);
-    if (!o) return;
-    Matrix& m = o->place.matrix;
-    double v = value.number;
-    bool finite = std::isfinite(v);
-    const ScaleRotation now = GetScaleRotation(*o);
-    switch (prop) {
-    case ClipProp::X:
-        if (finite) m.tx = v * kTwips - AutoSizeShift(*o).x;
-        break;
-    case ClipProp::Y:
-        if (finite) m.ty = v * kTwips - AutoSizeShift(*o).y;
-        break;
-    case ClipProp::XScale:
-        if (finite) SetScaleRotation(*o, {v, now.yScale, now.rotation});
-        break;
-    case ClipProp::YScale:
-        if (finite) SetScaleRotation(*o, {now.xScale, v, now.rotation});
-        break;
-    case ClipProp::Rotation:
-        if (finite) {
-            // Kept within a half turn either way, as the player reports it.
-            double degrees = std::fmod(v, 360);
-            if (degrees > 180) degrees -= 360;
-            else if (degrees < -180) degrees += 360;
-            SetScaleRotation(*o, {now.xScale, now.yScale, degrees});
-        }
-        break;
-    case ClipProp::Width:
-    case ClipProp::Height: {
-        // Scales to the new extent; an instance that draws nothing keeps its scale.
-        const bool width = prop == ClipProp::Width;
-        if (o->editText && finite && v >= 0) {
-            // A field's box takes the new size; its scale stays.
-            const RectTwips box = o->editText->Box();
-            const double w = (box.xMax - box.xMin) / kTwips, h = (box.yMax - box.yMin) / kTwips;
-            const double scale = (width ? ScaleX(m) : ScaleY(m)) / 100;
-            if (scale > 0) o->editText->SetBoxSize(width ? v / scale : w, width ? h : v / scale);
-            break;
-        }
-        double extent = ExtentInParent(*o, width);
-        if (!finite || v < 0 || extent <= 0) return;
-        if (width) SetScaleRotation(*o, {now.xScale * v / extent, now.yScale, now.rotation});
-        else SetScaleRotation(*o, {now.xScale, now.yScale * v / extent, now.rotation});
-        break;
-    }
-    case ClipProp::Alpha:
-        // The player keeps the multiplier in 1/256 steps, the fraction dropped.
-        if (finite) o->place.colorTransform.aMul = static_cast<float>(std::trunc(v / 100 * 256) / 256);
-        break;
-    case ClipProp::Visible: o->place.visible = v != 0; break;
-    case ClipProp::Name: o->place.name = value.text; break;
-    default: return;
-    }
-    o->context.changed = true;
 }
 
 void MovieBridge::GotoFrame(ClipId clip, int frame) {
@@ -522,6 +399,7 @@ ColorTransform MovieBridge::GetColorTransform(ClipId clip) {
 void MovieBridge::SetColorTransform(ClipId clip, const ColorTransform& transform) {
     if (movie::DisplayObject* o = Find(clip)) {
         o->place.colorTransform = transform;
+        o->transformedByScript = true;
         o->context.changed = true;
     }
 }
@@ -550,6 +428,7 @@ void MovieBridge::SetMatrix(ClipId clip, const Matrix& matrix) {
     o->place.matrix = matrix;
     o->place.matrix.tx = std::round(matrix.tx * kTwips);
     o->place.matrix.ty = std::round(matrix.ty * kTwips);
+    o->transformedByScript = true;
     o->context.changed = true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/avm1/vm.h"
 #include "engine/movie/movie_clip.h"
 #include "engine/movie/player.h"
+#include "engine/script/property_rules.h"
 
 namespace velmora::script {
 
@@ -108,8 +109,12 @@ private:
     static Matrix StageMatrix(movie::DisplayObject* o);  // including the root's transform
     // Bounds (twips) of everything an instance draws, under `m` (instance -> target space).
     static bool ContentBounds(movie::DisplayObject& o, const Matrix& m, Bounds& out);
-    // _width / _height: the extent in the parent's pixels.
+    // _width / _height: the extent in the parent's pixels, and setting it (false: nothing changed).
     static double ExtentInParent(movie::DisplayObject& o, bool width);
+    static bool SetExtent(movie::DisplayObject& o, bool width, double value);
+    // _quality and _highquality; low quality draws the movie aliased.
+    StageQuality Quality() const;
+    void SetQuality(StageQuality quality);
     // The character exported under a linkage name (any case when no exact match).
     const movie::Character* Exported(std::string_view linkageId, uint16_t& id);
     // A script depth as a display-list key; none outside the range the player accepts.
@@ -117,6 +122,10 @@ private:
 
     movie::Player& m_player;
     Vm* m_vm = nullptr;
+    // Stage-wide properties every clip reads alike.
+    StageQuality m_quality = StageQuality::High;
+    bool m_focusRect = true;
+    double m_soundBufferSeconds = 5;
 };
 
 }  // namespace velmora::script

@@ -18,7 +18,6 @@ using text::EditText;
 
 namespace {
 
-constexpr double kTwips = 20;
 constexpr const char* kAutoSizeNames[] = {"none", "left", "center", "right"};
 
 bool Truthy(const HostValue& v) {
