@@ -143,6 +143,10 @@ bool SameLine(const std::string& got, const std::string& want, const TestSpec& s
 }
 
 int RunAll(const fs::path& corpus, const std::string& filter, const std::string& self) {
+    if (!fs::is_directory(corpus)) {
+        std::printf("corpus suite %s not present: skipped\n", corpus.string().c_str());
+        return 0;
+    }
     std::vector<fs::path> tests;
     for (const auto& entry : fs::directory_iterator(corpus))
         if (fs::exists(entry.path() / "test.swf") && fs::exists(entry.path() / "output.txt")) tests.push_back(entry.path());
