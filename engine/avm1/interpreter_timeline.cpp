@@ -1,4 +1,5 @@
 // Timeline, clip property, drag and URL actions.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -243,6 +244,7 @@ bool ExecuteTimelineOp(Frame& f, const ActionRecord& a) {
     case Op::FsCommand2: {
         double n = f.PopNumber();
         size_t count = std::isfinite(n) && n > 0 ? static_cast<size_t>(n) : 0;
+        count = std::min(count, f.stack.size());  // a huge count takes what is there, no more
         std::string command = count ? f.PopString() : std::string();
         std::string args;
         for (size_t i = 1; i < count; ++i) {
