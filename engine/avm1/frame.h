@@ -47,6 +47,9 @@ struct Frame {
     Value thisValue;
     Object* baseTarget = nullptr;  // the timeline the code belongs to
     Object* target = nullptr;      // changed by tellTarget/setTarget
+    // The timeline was on the display list when the code began: once a call takes it off,
+    // the code stops there.
+    bool baseOnStage = false;
     Object* locals = nullptr;      // function activation object, nullptr on a timeline
     Object* arguments = nullptr;
     FunctionObject* callee = nullptr;

@@ -89,6 +89,8 @@ public:
     virtual ClipId ChildByName(ClipId clip, std::string_view name, bool caseSensitive) = 0;
     virtual std::vector<ClipId> Children(ClipId clip) = 0;  // in depth order
     virtual bool IsAlive(ClipId clip) = 0;
+    // Taken off the display list, even while its unload handlers still run.
+    virtual bool IsRemoved(ClipId clip) { return !IsAlive(clip); }
     virtual ClipKind Kind(ClipId clip) = 0;
 
     virtual HostValue GetProperty(ClipId clip, ClipProp prop) = 0;

@@ -169,6 +169,16 @@ Flow ExecuteTry(Frame& f, const ActionRecord& a, size_t end, size_t& next) {
     return flow;
 }
 
+// Calls are where Flash looks whether the running code's clip is still on the display
+// list; a method call on undefined or null calls nothing and looks at nothing.
+bool CanRemoveTimeline(const Frame& f, Op op) {
+    if (!f.baseOnStage) return false;
+    if (op == Op::CallFunction || op == Op::NewObject) return true;
+    if (op != Op::CallMethod && op != Op::NewMethod) return false;
+    if (f.stack.size() < 2) return false;
+    return !f.stack[f.stack.size() - 2].IsNullish();
+}
+
 Flow ExecuteRange(Frame& f, size_t begin, size_t end) {
     std::span<const uint8_t> bytes(f.code->bytes);
     end = std::min(end, bytes.size());
@@ -261,9 +271,13 @@ Flow ExecuteRange(Frame& f, size_t begin, size_t end) {
             if (!loaded) skip = count;
             break;
         }
-        default:
+        default: {
+            const bool checksTimeline = CanRemoveTimeline(f, op);
             if (!ExecuteSimpleOp(f, a.code)) ExecuteTimelineOp(f, a);
+            // Code whose clip a call removed stops after that call, as in Flash.
+            if (checksTimeline && f.vm.LeftDisplayList(f.baseTarget)) return {Flow::Kind::Return};
             break;
+        }
         }
         pos = next;
     }
@@ -330,6 +344,7 @@ void Interpreter::RunBlock(Vm& vm, std::shared_ptr<const CodeBlock> code, Object
     f.scope = std::make_shared<Scope>(Scope{Scope::Kind::Target, target, global});
     f.thisValue = Value::Obj(target);
     f.baseTarget = f.target = target;
+    f.baseOnStage = !vm.LeftDisplayList(target);
     f.registers.resize(4);
     f.pool = vm.m_constantPool;
     f.stack = std::move(vm.m_blockStack);
@@ -358,6 +373,7 @@ Value Interpreter::RunFunction(Vm& vm, FunctionObject* fn, const Value& thisValu
     f.baseTarget = f.target = fn->BaseClip() ? vm.Redirect(fn->BaseClip()) : vm.RootObject();
     // SWF 5 code runs on the timeline of a clip it is called on.
     if (f.version < 6 && self && self->AsClip()) f.baseTarget = f.target = self;
+    f.baseOnStage = !vm.LeftDisplayList(f.baseTarget);
 
     f.locals = vm.Make<Object>(nullptr);
     ScopePtr captured = fn->ScopeChain();

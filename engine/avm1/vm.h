@@ -179,6 +179,8 @@ public:
     Object* RootObject();
     ClipObject* ClipOf(ClipId clip) { return clip ? ObjectForClip(clip) : nullptr; }
     ClipId LiveClip(ClipObject* obj);  // resolves a removed clip again by its path
+    // Whether a script's timeline is a clip taken off the display list.
+    bool LeftDisplayList(Object* timeline);
     // A reference to a removed clip stands for whatever clip now has its path.
     Object* Redirect(Object* obj);
     std::string TargetPath(ClipId clip);        // "_level0.a.b"

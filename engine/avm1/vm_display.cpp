@@ -63,6 +63,12 @@ ClipId Vm::LiveClip(ClipObject* obj) {
     return live && live != obj ? live->Clip() : kNoClip;
 }
 
+bool Vm::LeftDisplayList(Object* timeline) {
+    ClipObject* clip = timeline ? timeline->AsClip() : nullptr;
+    if (!clip || !m_display) return false;
+    return !clip->Clip() || m_display->IsRemoved(clip->Clip());
+}
+
 Object* Vm::Redirect(Object* obj) {
     ClipObject* clip = obj ? obj->AsClip() : nullptr;
     if (!clip || clip->Clip() || clip->DeadPath().empty()) return obj;

@@ -60,6 +60,7 @@ struct Timeline {
     uint16_t declaredFrames = 0;
     std::vector<Frame> frames;  // complete frames only
     std::optional<audio::StreamHead> streamHead;
+    uint32_t tagBytes = 0;  // a sprite's own tags: what its instances report as their size
     // Frame number (1-based) of a label; labels compare without case, as in Flash.
     std::optional<uint16_t> FindLabel(std::string_view label) const;
 };

@@ -9,8 +9,7 @@
 namespace velmora::movie {
 
 DisplayObject::DisplayObject(PlayContext& ctx, const Character* ch, uint16_t id, int32_t d, int n, MovieClip* p)
-    : context(ctx), serial(ctx.nextSerial++), character(ch), characterId(id), depth(d), nesting(n), parent(p),
-      createdTick(ctx.tick) {
+    : context(ctx), serial(ctx.nextSerial++), character(ch), characterId(id), depth(d), nesting(n), parent(p) {
     context.live[serial] = this;
 }
 

@@ -71,9 +71,6 @@ struct PlayContext {
     std::unordered_map<uint64_t, DisplayObject*> live;  // serial -> instance
     std::vector<ActionRequest> queue;
     size_t runNext = kNotRunning;  // while the queue runs: where scripts to run next go
-    // enterFrame of the clips that were there when the tick began: run before the scripts
-    // of the frames the tick entered, and not for clips the tick removed.
-    std::vector<ActionRequest> enterFrames;
     std::vector<ActionRequest> constructs;  // onClipEvent(construct) of the instances being placed
     std::unordered_set<uint16_t> initsRun;  // sprites whose init actions ran
     // Removed instances with unload handlers stay on their parent's list below every depth
@@ -146,7 +143,6 @@ struct DisplayObject {
     bool fromTimeline = true;    // placed by its parent's timeline, not made by a script
     bool swapped = false;        // moved by swapDepths: its timeline no longer places it
     bool retired = false;        // removed: only its unload scripts still run
-    uint64_t createdTick = 0;
     std::vector<swf::ClipAction> clipActions;
 
     std::unique_ptr<MovieClip> clip;  // sprites and the root

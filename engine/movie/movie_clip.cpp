@@ -232,25 +232,12 @@ void MovieClip::PrevFrame() {
 }
 
 void MovieClip::Advance() {
-    // Flash runs the frames of existing children before their parent's, newest first.
-    std::vector<std::pair<uint64_t, MovieClip*>> clips;
-    auto collect = [&](DisplayList& list) {
-        for (auto& [depth, child] : list)
-            if (child->clip && !child->retired && child->createdTick < m_context.tick)
-                clips.emplace_back(child->serial, child->clip.get());
-    };
-    collect(m_children);
-    for (auto& [depth, child] : m_children) collect(child->buttonChildren);
-    std::sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [serial, clip] : clips)
-        if (m_context.live.count(serial)) clip->Advance();
-
     uint16_t loaded = FramesLoaded();
     if (!m_entered) {
         EnsureStarted();
         return;
     }
-    QueueOwnerEvent(swf::kClipEnterFrame, m_context.enterFrames);
+    QueueOwnerEvent(swf::kClipEnterFrame, m_context.queue);
     if (m_playing) {
         if (m_frame < loaded) {
             StepTo(static_cast<uint16_t>(m_frame + 1));

@@ -37,7 +37,8 @@ public:
     void NextFrame();
     void PrevFrame();
 
-    // One tick: step the timeline when playing, then the children placed before this tick.
+    // This timeline's part of a tick (its children take their own turns): enterFrame,
+    // then a step when playing.
     void Advance();
     // Applies frame 1's tags (creating its children) without running any script yet.
     void Instantiate();

@@ -254,6 +254,7 @@ void MovieLoader::DefineSprite(std::span<const uint8_t> body, int nesting) {
     timeline->declaredFrames = r.U16();
     if (!r.Ok()) return;
     std::span<const uint8_t> tags = body.subspan(4);
+    timeline->tagBytes = static_cast<uint32_t>(tags.size());
     Frame frame;
     size_t offset = 0;
     while (offset < tags.size()) {

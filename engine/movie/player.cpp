@@ -69,7 +69,6 @@ void Player::Unload() {
     m_context.queue.clear();
     m_context.constructs.clear();
     m_context.initsRun.clear();
-    m_context.enterFrames.clear();
     m_context.tick = 0;
     m_context.nextInstanceName = 1;
     m_context.changed = true;
@@ -245,9 +244,17 @@ void Player::StepFrame() {
     DropRemoved();
     ++m_context.tick;
     m_context.rootLoading = !m_loader->Complete();
-    m_root->clip->Advance();
-    m_context.queue.insert(m_context.queue.begin(), m_context.enterFrames.begin(), m_context.enterFrames.end());
-    m_context.enterFrames.clear();
+    // Flash keeps one execution list of every timeline, newest first: each clip in turn
+    // raises its enterFrame and steps its frame, queueing both. Clips made during the
+    // pass have run their first frame already and wait for the next tick.
+    std::vector<uint64_t> order;
+    for (const auto& [serial, object] : m_context.live)
+        if (object->clip && !object->retired) order.push_back(serial);
+    std::sort(order.begin(), order.end(), std::greater<>());
+    for (uint64_t serial : order) {
+        DisplayObject* object = FindInstance(serial);
+        if (object && object->clip && !object->retired) object->clip->Advance();
+    }
     RunQueuedActions();
 }
 

@@ -201,7 +201,15 @@ int MovieBridge::NextHighestDepth(ClipId clip) {
     return std::max(0, static_cast<int>(t->Children().rbegin()->first) - kDepthOffset + 1);
 }
 
-double MovieBridge::BytesLoaded(ClipId) {
+bool MovieBridge::IsRemoved(ClipId clip) {
+    const movie::DisplayObject* o = Find(clip);
+    return !o || o->retired;
+}
+
+double MovieBridge::BytesLoaded(ClipId clip) {
+    // A sprite instance is as big as its definition's tags; the root is the whole file.
+    const movie::DisplayObject* o = Find(clip);
+    if (o && o->clip && o->parent) return o->clip->GetTimeline().tagBytes;
     const movie::MovieDefinition* d = m_player.Definition();
     return d ? d->header.fileLength : 0;
 }

@@ -30,6 +30,7 @@ public:
     ClipId ChildByName(ClipId clip, std::string_view name, bool caseSensitive) override;
     std::vector<ClipId> Children(ClipId clip) override;
     bool IsAlive(ClipId clip) override { return Find(clip) != nullptr; }
+    bool IsRemoved(ClipId clip) override;
     ClipKind Kind(ClipId clip) override;
     HostValue GetProperty(ClipId clip, ClipProp prop) override;
     void SetProperty(ClipId clip, ClipProp prop, const HostValue& value) override;
