@@ -179,10 +179,16 @@ TEST_F(ArrayTest, SortOrdersMixedValues) {
         {{N(4), N(1), N(3), N(22), N(2)}, 16, "1,2,3,4,22"},
         {{N(inf), N(NAN), N(4), N(1), N(NAN), N(-inf)}, 16, "-Infinity,1,4,Infinity,NaN,NaN"},
         // NUMERIC compares two numbers by value and anything else as text.
-        {{S("test"), N(4), N(1), S("22"), Value(), N(3), N(23), N(2), Value::Bool(true)}, 16 | 2,
+        {{S("test"), N(4), N(1), S("22"), Value(), N(3), N(23), N(2), Value::Bool(true)},
+         16 | 2,
          "undefined,true,test,23,4,3,22,2,1"},
-        {{S("b"), S("A"), S("a"), S("B")}, 1, "A,a,b,B"},
+        {{S("b"), S("A"), S("a"), S("B")}, 1, "a,A,b,B"},
         {{S("b"), S("A"), S("a"), S("B")}, 0, "A,B,a,b"},
+        // Equal keys keep the order the player's quicksort leaves them in.
+        {{S("TeSt"), S("h\u00ebllo"), S("H\u00cbLLO"), S("test")}, 1, "H\u00cbLLO,h\u00ebllo,TeSt,test"},
+        {{S("h\u00ebllo"), S("H\u00cbLLO"), S("TeSt"), S("test")}, 1, "h\u00ebllo,H\u00cbLLO,TeSt,test"},
+        // DESCENDING reverses the ascending result, equal keys included.
+        {{S("TeSt"), S("h\u00ebllo"), S("H\u00cbLLO"), S("test")}, 1 | 2, "test,TeSt,h\u00ebllo,H\u00cbLLO"},
         {{N(3), N(1), N(2)}, 8, "1,2,0"},
         {{N(1), N(2), N(1)}, 4, "0"},
         {{Value::Null(), Value::Bool(false), Value()}, 0, "false,null,undefined"},
@@ -191,6 +197,35 @@ TEST_F(ArrayTest, SortOrdersMixedValues) {
         ArrayObject* a = vm.NewArray();
         for (const Value& v : cases[i].items) a->Push(v);
         EXPECT_EQ(vm.ToString(Call(a, "sort", {N(cases[i].flags)})), cases[i].result) << "case " << i;
+    }
+}
+
+// The pivot is the first element of each range: a script comparator sees the
+// player's calls in the player's order, and its fractions and NaN keep their sign.
+TEST_F(ArrayTest, SortCallsTheComparatorAsThePlayerDoes) {
+    const struct {
+        std::vector<double> items;
+        double scale;  // the comparator answers (a - b) * scale
+        const char* calls;
+        const char* result;
+    } cases[] = {
+        {{3, 1, 2}, 1, "3:1 3:2 2:1 ", "1,2,3"},
+        {{1, 2}, 1, "1:2 ", "1,2"},
+        {{2, 3, 1, 3}, 1, "2:3 2:3 2:1 2:1 2:3 2:3 2:1 3:3 ", "1,2,3,3"},
+        {{0.25, 0.5, 0}, 1, "0.25:0.5 0.25:0 0.25:0 0.25:0.5 0.25:0 ", "0,0.25,0.5"},
+        {{3, 1, 2}, NAN, "3:1 3:2 3:1 1:2 ", "3,1,2"},
+    };
+    for (const auto& c : cases) {
+        std::string calls;
+        FunctionObject* comparator = vm.NewNative([&](Vm& v, CallContext& cc) {
+            calls += v.ToString(cc.Arg(0)) + ":" + v.ToString(cc.Arg(1)) + " ";
+            return N((v.ToNumber(cc.Arg(0)) - v.ToNumber(cc.Arg(1))) * c.scale);
+        });
+        ArrayObject* a = vm.NewArray();
+        for (double d : c.items) a->Push(N(d));
+        Call(a, "sort", {Value::Obj(comparator)});
+        EXPECT_EQ(calls, c.calls) << c.result;
+        EXPECT_EQ(Joined(a), c.result);
     }
 }
 

@@ -222,19 +222,34 @@ int CompareValues(Vm& vm, const Value& a, const Value& b, int flags) {
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-// A merge sort that stays in bounds whatever the script comparator answers.
-template <class Less>
-void MergeSort(std::vector<size_t>& v, Less less) {
-    std::vector<size_t> tmp(v.size());
-    for (size_t width = 1; width < v.size(); width *= 2) {
-        for (size_t lo = 0; lo < v.size(); lo += 2 * width) {
-            size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
-            size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
-            while (i < mid) tmp[k++] = v[i++];
-            while (j < hi) tmp[k++] = v[j++];
+// The player's quicksort: the first element of a range is its pivot, the two
+// ends are scanned towards each other and the pivot lands between the halves.
+// Equal keys therefore end up in the player's (unstable) order, and a script
+// comparator sees the same calls. Ranges wait on a heap stack, lower half first,
+// so sorted input cannot exhaust the native stack; every index stays in bounds
+// whatever the comparator answers. `compare` answers <0, 0 or >0.
+template <class Compare>
+void PlayerQuickSort(std::vector<size_t>& v, Compare compare) {
+    std::vector<std::pair<size_t, size_t>> ranges{{0, v.size()}};  // [begin, end)
+    while (!ranges.empty()) {
+        auto [lo, hi] = ranges.back();
+        ranges.pop_back();
+        if (hi - lo < 2) continue;
+        if (hi - lo == 2) {
+            if (compare(v[lo], v[lo + 1]) > 0) std::swap(v[lo], v[lo + 1]);
+            continue;
         }
-        v.swap(tmp);
+        const size_t pivot = v[lo], last = hi - 1;
+        size_t left = lo + 1, right = last;
+        for (;;) {
+            while (left < last && compare(pivot, v[left]) > 0) ++left;
+            while (right > lo && compare(pivot, v[right]) <= 0) --right;
+            if (left >= right) break;
+            std::swap(v[left], v[right]);
+        }
+        std::swap(v[lo], v[right]);
+        ranges.push_back({right + 1, hi});
+        ranges.push_back({lo, right});
     }
 }
 
@@ -253,7 +268,8 @@ struct SortKey {
 };
 
 // Shared by sort and sortOn. `flags` holds the DESCENDING/UNIQUESORT/RETURNINDEXEDARRAY
-// choice; with fields, each field compares with its own flags.
+// choice; with fields, each field compares with its own flags and turns its own
+// order round. sort orders ascending and reverses the result for DESCENDING.
 Value SortBy(Vm& vm, Object* obj, int flags, Object* comparator, const std::vector<SortKey>& fields) {
     ArrayView view(vm, obj);
     const int32_t length = view.Length();
@@ -261,29 +277,27 @@ Value SortBy(Vm& vm, Object* obj, int flags, Object* comparator, const std::vect
     std::vector<Value> items = ValuesOf(entries);
     std::vector<size_t> order(items.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    bool duplicate = false;
     auto compare = [&](size_t ia, size_t ib) {
         vm.CountActions(1);
         const Value& x = items[ia];
         const Value& y = items[ib];
-        int r = 0;
         if (comparator) {
             Value args[2] = {x, y};
-            r = static_cast<int>(vm.ToNumber(vm.Call(comparator, Value(), args)));
-        } else if (!fields.empty()) {
-            for (const SortKey& key : fields) {
-                Value fx = SortField(vm, x, key.field), fy = SortField(vm, y, key.field);
-                r = CompareValues(vm, fx, fy, key.flags);
-                if (r) break;
-            }
-        } else {
-            r = CompareValues(vm, x, y, flags);
+            const double r = vm.ToNumber(vm.Call(comparator, Value(), args));
+            return r < 0 ? -1 : r > 0 ? 1 : 0;  // NaN counts as equal
         }
-        if (r == 0 && ia != ib) duplicate = true;
-        return (flags & kDescending) ? r > 0 : r < 0;
+        if (fields.empty()) return CompareValues(vm, x, y, flags);
+        for (const SortKey& key : fields) {
+            Value fx = SortField(vm, x, key.field), fy = SortField(vm, y, key.field);
+            if (int r = CompareValues(vm, fx, fy, key.flags)) return (key.flags & kDescending) ? -r : r;
+        }
+        return 0;
     };
-    MergeSort(order, compare);
-    if ((flags & kUniqueSort) && duplicate) return Value::Number(0);
+    PlayerQuickSort(order, compare);
+    if (fields.empty() && (flags & kDescending)) std::reverse(order.begin(), order.end());
+    if (flags & kUniqueSort)
+        for (size_t i = 1; i < order.size(); ++i)
+            if (compare(order[i - 1], order[i]) == 0) return Value::Number(0);
     if (flags & kReturnIndexedArray) {
         ArrayObject* result = vm.NewArray();
         for (size_t i : order) result->Push(Value::Number(static_cast<double>(entries[i].index)));
