@@ -3,6 +3,8 @@
 #include "engine/avm1/case_map.h"
 #include "engine/avm1/text_codec.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,48 +21,103 @@ int DigitValue(char c) {
     return 99;
 }
 
+namespace {
+
+// value * 10^exp by squaring powers of ten, multiplying for a positive and
+// dividing for a negative exponent: the player scales this way, and the
+// rounding of each step shows in the last digits it prints.
+double ScaleByPowerOfTen(double value, int exp) {
+    double base = 10;
+    for (unsigned bits = exp < 0 ? 0u - static_cast<unsigned>(exp) : static_cast<unsigned>(exp); bits;
+         bits >>= 1, base *= base)
+        if (bits & 1) value = exp > 0 ? value * base : value / base;
+    return value;
+}
+
+}  // namespace
+
+// The player's conversion: the value is scaled into [1, 10) by a decimal
+// exponent estimated from the binary one, 15 digits are peeled off by
+// repeated multiplication, and the 16th rounds the text up (ties away from
+// zero) with a carry through the text. That arithmetic is not exact, so the
+// last digit can differ from a correctly rounded one (Number.MAX_VALUE prints
+// ...231e+308). A leading '0' in front of the digits takes a carry; in the
+// exponent form with 15 or more integer digits there is none, so a carry out
+// of 9.99... is lost and the text starts again at "1", or is left as "-e+16"
+// for a negative value, as the player prints it.
 std::string NumberToString(double n) {
     if (std::isnan(n)) return "NaN";
     if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
     if (n == 0) return "0";
-    // Round to 15 significant digits first; the exponent of the rounded value decides the layout.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", n);
-    std::string text(buf);
-    size_t ePos = text.find('e');
-    int exponent = std::atoi(text.c_str() + ePos + 1);
-    std::string digits;
-    bool negative = text[0] == '-';
-    for (size_t i = negative ? 1 : 0; i < ePos; ++i)
-        if (text[i] != '.') digits += text[i];
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (n >= INT32_MIN && n <= INT32_MAX && n == std::trunc(n))
+        return std::to_string(static_cast<int32_t>(n));
+    constexpr int kDigits = 15;
+    constexpr double kLog10Of2 = 0.301029995663981;  // the player's constant, shorter than a double's
+    const bool negative = n < 0;
+    n = std::fabs(n);
+    int exp = static_cast<int>(std::round(std::ilogb(n) * kLog10Of2));
+    double mantissa = ScaleByPowerOfTen(n, -exp);
+    if (static_cast<int>(mantissa) == 0) mantissa = ScaleByPowerOfTen(n, -(--exp));
+    if (static_cast<int>(mantissa) >= 10) mantissa = ScaleByPowerOfTen(n, -(++exp));
+    auto digit = [&mantissa] {
+        const int d = std::clamp(static_cast<int>(mantissa), 0, 9);
+        mantissa = (mantissa - d) * 10;
+        return static_cast<char>('0' + d);
+    };
 
-    std::string out;
-    if (negative) out += '-';
-    if (exponent < -5 || exponent >= 15) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1);
-        }
-        out += exponent < 0 ? "e-" : "e+";
-        out += std::to_string(std::abs(exponent));
-    } else if (exponent < 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-exponent - 1), '0');
-        out += digits;
+    std::string text = negative ? "-" : "";
+    if (exp >= kDigits) {
+        text += digit();
+        text += '.';
+        for (int i = 1; i < kDigits; ++i) text += digit();
+    } else if (exp >= 0) {
+        text += '0';
+        for (int i = 0; i <= exp; ++i) text += digit();
+        text += '.';
+        for (int i = exp + 1; i < kDigits; ++i) text += digit();
+        exp = 0;
+    } else if (exp >= -5) {
+        text += "00.";
+        text.append(static_cast<size_t>(-exp - 1), '0');
+        for (int i = 0; i < kDigits; ++i) text += digit();
+        exp = 0;
     } else {
-        auto intLen = static_cast<size_t>(exponent + 1);
-        if (digits.size() <= intLen) {
-            out += digits;
-            out.append(intLen - digits.size(), '0');
-        } else {
-            out.append(digits, 0, intLen);
-            out += '.';
-            out.append(digits, intLen);
+        text += '0';
+        if (char first = digit(); first != '0') text += first;
+        text += '.';
+        for (int i = 1; i < kDigits; ++i) text += digit();
+    }
+    if (digit() >= '5') {
+        for (auto it = text.rbegin(); it != text.rend(); ++it) {
+            if (*it == '9') {
+                *it = '0';
+            } else if (*it >= '0') {
+                ++*it;
+                break;
+            }
         }
     }
-    return out;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    if (exp != 0) {
+        // Leading zeros go (not past a minus sign, so a negative carry keeps "-10");
+        // nothing left means the carry was lost.
+        text.erase(0, text.find_first_not_of('0'));
+        if (text.empty()) {
+            text = "1";
+            ++exp;
+        } else if (text.find_last_not_of('0') == 0) {
+            exp += static_cast<int>(text.size()) - 1;  // a carry made "10": one digit, one more exponent
+            text.resize(1);
+        }
+        text += exp < 0 ? "e-" : "e+";
+        text += std::to_string(std::abs(exp));
+    }
+    // The unused carry digit goes, after the sign if there is one.
+    const size_t at = negative ? 1 : 0;
+    if (text.size() > at + 1 && text[at] == '0' && text[at + 1] != '.')
+        return text.substr(0, at) + text.substr(at + 1);
+    return text;
 }
 
 std::string NumberToRadixString(double n, int radix) {
