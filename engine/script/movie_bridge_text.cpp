@@ -175,8 +175,10 @@ bool MovieBridge::SetNativeProperty(ClipId clip, std::string_view name, const Ho
         f->variable = v.kind == HostValue::Kind::Null || v.kind == HostValue::Kind::Undefined ? "" : TextOf(v);
         f->variableValue.reset();
         PullVariable(clip);
-    } else if (is("scroll")) f->SetScroll(NumberOf(v));
-    else if (is("hscroll")) f->SetHScroll(NumberOf(v));
+    } else if (is("scroll"))
+        f->SetScroll(avm1::ToInt32(NumberOf(v)));
+    else if (is("hscroll"))
+        f->SetHScroll(avm1::ToInt32(NumberOf(v)));
     else if (is("tabIndex")) {
         const double n = NumberOf(v);
         f->tabIndex = std::isfinite(n) && n >= 0 ? static_cast<int>(n) : -1;

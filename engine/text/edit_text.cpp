@@ -196,9 +196,11 @@ int EditText::MaxScroll() {
     return static_cast<int>(first) + 1;
 }
 
-void EditText::SetScroll(double line) {
-    if (std::isnan(line)) line = 1;
-    m_scroll = static_cast<int>(std::clamp(line, 1.0, static_cast<double>(MaxScroll())));
+void EditText::SetScroll(int32_t line) {
+    // The first line is kept as a 32-bit index from 0: the smallest integer wraps to the
+    // largest and so scrolls to the end.
+    const auto first = static_cast<int32_t>(static_cast<uint32_t>(line) - 1u);
+    m_scroll = std::clamp(first, 0, MaxScroll() - 1) + 1;
     ++version;
 }
 
@@ -215,9 +217,8 @@ double EditText::MaxHScroll() {
     return std::max(0.0, std::floor(TextWidth() - room));
 }
 
-void EditText::SetHScroll(double px) {
-    if (std::isnan(px)) px = 0;
-    m_hscroll = std::clamp(std::trunc(px), 0.0, MaxHScroll());
+void EditText::SetHScroll(int32_t px) {
+    m_hscroll = std::clamp(static_cast<double>(px), 0.0, MaxHScroll());
     ++version;
 }
 

@@ -62,11 +62,11 @@ public:
     double TextWidth();
     double TextHeight();
     int Scroll() const { return m_scroll; }
-    void SetScroll(double line);
+    void SetScroll(int32_t line);
     int MaxScroll();
     int BottomScroll();
     double HScroll() const { return m_hscroll; }
-    void SetHScroll(double px);
+    void SetHScroll(int32_t px);
     double MaxHScroll();
 
     // Selection and caret, in UTF-16 units.

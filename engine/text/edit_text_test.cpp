@@ -151,6 +151,37 @@ TEST(EditText, ScrollingAndAutoSize) {
     EXPECT_EQ(box.yMax - box.yMin, 14 * 20);
 }
 
+TEST(EditText, ScrollPositionsClampAsWrappedIndices) {
+    FixedFont font;
+    EditText lines = InputField(104, 24);  // five lines, two in view: scroll 1 to 4
+    lines.SetMeasurer(&font);
+    lines.multiline = true;
+    lines.SetText("1\r2\r3\r4\r5");
+    EditText wide = InputField(54, 24);  // ten characters, 50 pixels in view: hscroll 0 to 50
+    wide.SetMeasurer(&font);
+    wide.SetText("0123456789");
+    const struct {
+        int32_t set;
+        int scroll;
+        double hscroll;
+    } cases[] = {
+        {3, 3, 3},
+        {10, 4, 10},
+        {100, 4, 50},
+        {0, 1, 0},
+        {-10, 1, 0},
+        {INT32_MAX, 4, 50},
+        {INT32_MIN, 4, 0},  // the line index before it wraps to the largest
+        {INT32_MIN + 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        lines.SetScroll(c.set);
+        wide.SetHScroll(c.set);
+        EXPECT_EQ(lines.Scroll(), c.scroll) << c.set;
+        EXPECT_EQ(wide.HScroll(), c.hscroll) << c.set;
+    }
+}
+
 TEST(EditText, AutoSizeAnchorsTheBoxAndKeepsRoomForLeading) {
     // A 100 x 20 pixel box; characters 10 wide, lines 10 high.
     const struct {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/truetype_fonts.h"
 #include "tools/swfrun/run_movie.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +40,7 @@ struct TestSpec {
     double epsilon = 0;
     double maxRelative = 0;
     int viewportWidth = 0, viewportHeight = 0;  // 0: the movie's size
+    bool defaultFont = false;                   // the harness supplies a device font
 };
 
 TestSpec ReadSpec(const std::string& toml) {
@@ -60,6 +62,11 @@ TestSpec ReadSpec(const std::string& toml) {
             };
             spec.viewportWidth = number("width");
             spec.viewportHeight = number("height");
+            continue;
+        }
+        if (section.find("[player_options]") != std::string::npos &&
+            line.find("with_default_font") != std::string::npos) {
+            spec.defaultFont = line.find("true") != std::string::npos;
             continue;
         }
         size_t eq = line.find('=');
@@ -103,6 +110,9 @@ int RunOne(const fs::path& dir) {
     options.width = spec.viewportWidth;
     options.height = spec.viewportHeight;
     options.movieFolder = dir.string();
+    // The suite marks the tests whose output depends on a device font; only those get the
+    // machine's.
+    if (spec.defaultFont) options.fonts = text::TrueTypeFontProvider::FromSystemFont();
     options.fileDialog = SimulatedFileDialog;
     movie::PlayerCallbacks callbacks;
     // The recorded logs break lines at a carriage return too (text fields end paragraphs with one).
