@@ -20,13 +20,14 @@ bool PeekTag(std::span<const uint8_t> data, TagHeader& tag) {
 static std::vector<ClipAction> ReadClipActions(BitReader& r, int swfVersion) {
     std::vector<ClipAction> out;
     auto readFlags = [&] { return swfVersion >= 6 ? r.U32() : uint32_t{r.U16()}; };
-    r.U16();      // reserved
-    readFlags();  // union of all events
+    r.U16();  // reserved
+    // The player raises only the events this union names, whatever a handler lists.
+    const uint32_t raised = readFlags();
     while (r.Ok()) {
         uint32_t events = readFlags();
         if (events == 0 || !r.Ok()) break;
         ClipAction action;
-        action.events = events;
+        action.events = events & raised;
         uint32_t size = r.U32();
         if (size > r.Remaining()) {
             r.Fail();

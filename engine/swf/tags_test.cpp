@@ -139,6 +139,26 @@ TEST(Tags, ClipActionSizedPastTheTagDropsOnlyTheActions) {
     EXPECT_EQ(read->clipActions.size(), 1u);
 }
 
+TEST(Tags, ClipActionsRaiseOnlyTheEventsOfTheUnion) {
+    PlaceObject p = PlaceCases()[2].place;
+    p.clipActions = {{kClipInitialize | kClipConstruct, 0, {0x07, 0x00}},
+                     {kClipKeyPress | kClipEnterFrame, 13, {0x06, 0x00}}};
+    PlaceObject bare = p;
+    bare.clipActions.clear();
+    auto body = swfgen::PlaceObjectBody(p, 6);
+    // The union follows the two reserved bytes after the placement's fields.
+    const size_t unionAt = swfgen::PlaceObjectBody(bare, 6).size() + 2;
+    const uint32_t raised = kClipInitialize | kClipEnterFrame;
+    for (int i = 0; i < 4; ++i) body[unionAt + i] = static_cast<uint8_t>(raised >> (8 * i));
+    auto read = ReadPlaceObject(body, kTagPlaceObject2, 6);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->clipActions.size(), 2u);
+    EXPECT_EQ(read->clipActions[0].events, kClipInitialize);
+    // A key press left out of the union still carries its key code byte.
+    EXPECT_EQ(read->clipActions[1].events, kClipEnterFrame);
+    EXPECT_EQ(read->clipActions[1].actions, (std::vector<uint8_t>{0x06, 0x00}));
+}
+
 TEST(Tags, RemoveAndLabel) {
     const std::vector<uint8_t> remove1 = {0x05, 0x00, 0x03, 0x00};
     auto r1 = ReadRemoveObject(remove1, kTagRemoveObject);
