@@ -126,25 +126,32 @@ void InstallMovieClip(Vm& vm, Object* mc) {
         return Value();
     });
     ClipMethod(vm, mc, "duplicateMovieClip", [](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
-        ClipId copy = d.Duplicate(clip, StringArg(v, c, 0), v.ToInt32(c.Arg(1)));
-        return Finish(v, copy, c.Arg(2), {});
+        // Arguments convert in order (their toString and valueOf may be scripts).
+        const std::string name = StringArg(v, c, 0);
+        const int depth = v.ToInt32(c.Arg(1));
+        return Finish(v, d.Duplicate(clip, name, depth), c.Arg(2), {});
     });
     ClipMethod(vm, mc, "removeMovieClip", [](Vm&, CallContext&, DisplayHost& d, ClipId clip) {
         d.Remove(clip);
         return Value();
     });
     ClipMethod(vm, mc, "attachMovie", [](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
-        std::string id = StringArg(v, c, 0);
-        ClipId child = d.Attach(clip, id, StringArg(v, c, 1), v.ToInt32(c.Arg(2)));
-        return Finish(v, child, c.Arg(3), id);
+        const std::string id = StringArg(v, c, 0);
+        const std::string name = StringArg(v, c, 1);
+        const int depth = v.ToInt32(c.Arg(2));
+        return Finish(v, d.Attach(clip, id, name, depth), c.Arg(3), id);
     });
     ClipMethod(vm, mc, "createEmptyMovieClip", [](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
-        return Finish(v, d.CreateEmpty(clip, StringArg(v, c, 0), v.ToInt32(c.Arg(1))), Value(), {});
+        const std::string name = StringArg(v, c, 0);
+        const int depth = v.ToInt32(c.Arg(1));
+        return Finish(v, d.CreateEmpty(clip, name, depth), Value(), {});
     });
     ClipMethod(vm, mc, "createTextField", [](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
+        const std::string name = StringArg(v, c, 0);
+        const int depth = v.ToInt32(c.Arg(1));
         double x = NumberArg(v, c, 2, 0), y = NumberArg(v, c, 3, 0);
         Bounds box{x, y, x + NumberArg(v, c, 4, 0), y + NumberArg(v, c, 5, 0)};
-        return Finish(v, d.CreateTextField(clip, StringArg(v, c, 0), v.ToInt32(c.Arg(1)), box), Value(), {});
+        return Finish(v, d.CreateTextField(clip, name, depth, box), Value(), {});
     });
     ClipMethod(vm, mc, "getBytesLoaded", [](Vm&, CallContext&, DisplayHost& d, ClipId clip) {
         return Value::Number(d.BytesLoaded(clip));
@@ -194,11 +201,13 @@ void InstallMovieClip(Vm& vm, Object* mc) {
         return m == "get" ? 1 : m == "post" ? 2 : 0;
     };
     ClipMethod(vm, mc, "loadMovie", [method](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
-        d.LoadMovie(clip, StringArg(v, c, 0), method(v, c, 1));
+        const std::string url = StringArg(v, c, 0);
+        d.LoadMovie(clip, url, method(v, c, 1));
         return Value();
     });
     ClipMethod(vm, mc, "loadVariables", [method](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
-        d.LoadVariables(clip, StringArg(v, c, 0), method(v, c, 1));
+        const std::string url = StringArg(v, c, 0);
+        d.LoadVariables(clip, url, method(v, c, 1));
         return Value();
     });
     ClipMethod(vm, mc, "unloadMovie", [](Vm&, CallContext&, DisplayHost& d, ClipId clip) {
@@ -206,7 +215,9 @@ void InstallMovieClip(Vm& vm, Object* mc) {
         return Value();
     });
     vm.Method(mc, "getURL", [method](Vm& v, CallContext& c) {
-        v.HostEnv().GetUrl(StringArg(v, c, 0), StringArg(v, c, 1), method(v, c, 2));
+        const std::string url = StringArg(v, c, 0);
+        const std::string window = StringArg(v, c, 1);
+        v.HostEnv().GetUrl(url, window, method(v, c, 2));
         return Value();
     });
     using K = DrawCommand::Kind;

@@ -264,6 +264,37 @@ TEST_F(ClipTest, AttachMovieAppliesRegisteredClassAndInitObject) {
     EXPECT_NE(vm.RegisteredClass("ball"), nullptr);
 }
 
+TEST_F(ClipTest, DisplayMethodsConvertTheirArgumentsInOrder) {
+    // Each argument is an object whose toString and valueOf trace its position.
+    const struct {
+        const char* method;
+        int converted;  // leading arguments the method turns into strings or numbers
+    } cases[] = {
+        {"duplicateMovieClip", 2},
+        {"attachMovie", 3},
+        {"createEmptyMovieClip", 2},
+        {"createTextField", 6},
+        {"loadMovie", 2},
+        {"loadVariables", 2},
+        {"getURL", 3},
+    };
+    for (const auto& c : cases) {
+        host.lines.clear();
+        Asm code;
+        for (int i = c.converted - 1; i >= 0; --i) {
+            Asm body;
+            body.Push({std::to_string(i)}).Do(Op::Trace).Push({1}).Do(Op::Return);
+            code.Push({"toString"}).Function("", {}, body).Push({"valueOf"}).Function("", {}, body);
+            code.Push({2}).Do(Op::InitObject);
+        }
+        code.Push({c.converted, "a"}).Do(Op::GetVariable).Push({c.method}).Do(Op::CallMethod).Do(Op::Pop);
+        Run(code, root);
+        Lines expected;
+        for (int i = 0; i < c.converted; ++i) expected.push_back(std::to_string(i));
+        EXPECT_EQ(host.lines, expected) << c.method;
+    }
+}
+
 TEST_F(ClipTest, ReferenceToARemovedClipFindsItsSuccessor) {
     Asm keep;
     keep.Push({"ref", "a"}).Do(Op::GetVariable).Do(Op::SetVariable);
