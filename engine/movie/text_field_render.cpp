@@ -151,10 +151,25 @@ text::TextPicture TextFieldPicture(text::EditText& field, FieldFonts& fonts) {
         double x = line.x - field.HScroll();
         const double lineTop = text::kGutter + line.y - top;
         const double baseline = lineTop + line.ascent;
+        // Characters in a format from `left` on the line's baseline.
+        auto drawCodes = [&](const std::u32string& codes, const text::TextFormat& f, double left,
+                             uint32_t color) {
+            auto font = fonts.FontFor(f, field.embedFonts);
+            if (!font) return;
+            const double size = f.size.value_or(12) * kTwips;
+            text::GlyphRun glyphs;
+            glyphs.font = font;
+            glyphs.size = size;
+            glyphs.color = FromRgb(color);
+            glyphs.x = box.xMin + left * kTwips;
+            glyphs.y = box.yMin + baseline * kTwips;
+            glyphs.glyphs = text::LayoutGlyphs(*font, size, codes, f.kerning.value_or(false));
+            const double spacing = f.letterSpacing.value_or(0) * kTwips;
+            for (text::GlyphEntry& g : glyphs.glyphs) g.advance = std::floor(g.advance) + spacing;
+            text::AppendGlyphRun(glyphs, picture);
+        };
         // One stretch of a run on the line, drawn selected or not.
         auto drawSpan = [&](size_t from, size_t to, const text::TextFormat& f, bool selected) {
-            auto font = fonts.FontFor(f, field.embedFonts);
-            const double size = f.size.value_or(12) * kTwips;
             std::u32string codes;
             if (field.password) {
                 codes.assign(to - from, U'*');
@@ -174,19 +189,14 @@ text::TextPicture TextFieldPicture(text::EditText& field, FieldFonts& fonts) {
                 text::AppendShape(RectShape(highlight, &kSelectionBackground, nullptr), Matrix{}, picture);
                 color = SelectedColor(color);
             }
-            if (font) {
-                text::GlyphRun glyphs;
-                glyphs.font = font;
-                glyphs.size = size;
-                glyphs.color = FromRgb(color);
-                glyphs.x = box.xMin + x * kTwips;
-                glyphs.y = box.yMin + baseline * kTwips;
-                glyphs.glyphs = text::LayoutGlyphs(*font, size, codes, f.kerning.value_or(false));
-                for (text::GlyphEntry& g : glyphs.glyphs) g.advance = std::floor(g.advance) + spacing * kTwips;
-                text::AppendGlyphRun(glyphs, picture);
-            }
+            drawCodes(codes, f, x, color);
             x += width;
         };
+        if (line.bulletX) {
+            text::TextFormat f = field.NewTextFormat();
+            f.Merge(content.FormatAt(line.begin, f));
+            drawCodes(U"\u2022", f, *line.bulletX - field.HScroll(), f.color.value_or(0));
+        }
         for (const text::FormattedText::Run& run : content.Runs()) {
             const size_t from = std::max(run.begin, line.begin), to = std::min(run.end, line.end);
             if (from >= to) continue;

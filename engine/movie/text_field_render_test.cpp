@@ -2,6 +2,7 @@
 // press and drag (or a double click) makes, shown inverted while the field has focus.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/movie/player.h"
@@ -33,7 +34,7 @@ int Flipped(const raster::Surface& a, const raster::Surface& b, int x0, int y0, 
 }
 
 const text::Font& TestFont() {
-    static const text::Font font = swfgen::BlockFont(U"ABCD ", text::kEmSquare);
+    static const text::Font font = swfgen::BlockFont(U"ABCD \u2022", text::kEmSquare);
     return font;
 }
 
@@ -48,6 +49,7 @@ double TextX(std::u32string_view text, size_t count) {
 struct Field {
     std::string text;
     double x, y, width, height;  // pixels
+    bool html = false;
 };
 
 std::vector<uint8_t> FieldsMovie(const std::vector<Field>& fields) {
@@ -62,6 +64,7 @@ std::vector<uint8_t> FieldsMovie(const std::vector<Field>& fields) {
         def.useOutlines = true;
         def.textColor = Rgba{0, 0, 0, 255};
         def.initialText = f.text;
+        def.html = f.html;
         m.DefineEditText(id, def);
         m.Place(id, id, {1, 0, 0, 1, f.x * 20, f.y * 20});
         ++id;
@@ -83,6 +86,21 @@ TEST(TextFieldRender, GlyphsReachingPastTheBoxAreCutAtItsEdges) {
     // ...where the text in the large box does draw.
     EXPECT_GT(Inked(surface, 81, 70, 200, 130), 100);
     EXPECT_GT(Inked(surface, 20, 93, 80, 130), 0);
+}
+
+TEST(TextFieldRender, AListItemDrawsItsBulletInTheRoomBeforeItsText) {
+    Player player;
+    player.Load(FieldsMovie({{"<li>AB</li>", 20, 10, 170, 40, true}, {"<p>AB</p>", 20, 80, 170, 40, true}}));
+    raster::Surface surface(200, 150);
+    player.Render(surface);
+    const int bullet = 20 + 2 + 18, text = 20 + 2 + 35;
+    const int bulletEnd = bullet + static_cast<int>(std::ceil(TextX(U"\u2022", 1)));
+    EXPECT_EQ(Inked(surface, 0, 0, bullet, 60), 0);
+    EXPECT_GT(Inked(surface, bullet, 10, bulletEnd, 40), 50);
+    EXPECT_EQ(Inked(surface, bulletEnd, 0, text, 60), 0);
+    EXPECT_GT(Inked(surface, text, 10, text + static_cast<int>(TextX(U"AB", 2)), 40), 100);
+    // A plain paragraph starts at the gutter and draws no bullet.
+    EXPECT_GT(Inked(surface, 22, 80, 22 + static_cast<int>(TextX(U"AB", 2)), 110), 100);
 }
 
 TEST(TextFieldRender, PressAndDragSelectsAndTheSelectionShowsInvertedWhileFocused) {

@@ -176,7 +176,7 @@ void EditText::ApplyAutoSize() {
     const auto height = static_cast<int32_t>(std::lround((layout.textHeight + leading + 2 * kGutter) * kTwips));
     m_box.yMax = m_box.yMin + height;
     if (wordWrap) return;
-    const auto width = static_cast<int32_t>(std::lround((layout.textWidth + 2 * kGutter) * kTwips));
+    const auto width = static_cast<int32_t>(std::lround((layout.extentWidth + 2 * kGutter) * kTwips));
     const int32_t old = m_box.xMax - m_box.xMin;
     if (autoSize == AutoSize::Center) m_box.xMin += (old - width) / 2;
     if (autoSize == AutoSize::Right) m_box.xMin += old - width;
@@ -214,7 +214,7 @@ int EditText::BottomScroll() {
 double EditText::MaxHScroll() {
     if (wordWrap) return 0;
     const double room = (m_box.xMax - m_box.xMin) / kTwips - 2 * kGutter;
-    return std::max(0.0, std::floor(TextWidth() - room));
+    return std::max(0.0, std::floor(CurrentLayout().extentWidth - room));
 }
 
 void EditText::SetHScroll(int32_t px) {

@@ -1,12 +1,16 @@
 #include "engine/text/layout.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace velmora::text {
 
 namespace {
 
 bool IsBreakable(char16_t c) { return c == u' ' || c == u'\t' || c == u'-' || c >= 0x2E80; }
+
+// A list item's lines start this far right of its margins; the bullet sits kBulletX into that room.
+constexpr double kBulletIndent = 35, kBulletX = 18;
 
 struct Measured {
     double advance = 0;
@@ -38,13 +42,18 @@ Layout LayOut(const FormattedText& text, const TextFormat& base, const LayoutOpt
     }();
 
     double y = 0;
+    double textLeft = std::numeric_limits<double>::max(), textRight = 0;
     size_t paragraph = 0;
     do {
         const size_t paragraphEnd = text.ParagraphEnd(paragraph);
         TextFormat pf = base;
         pf.Merge(text.FormatAt(paragraph, base));
-        const double left = pf.leftMargin.value_or(0) + pf.blockIndent.value_or(0);
+        const bool bullet = pf.bullet.value_or(false);
+        const double margin = pf.leftMargin.value_or(0) + pf.blockIndent.value_or(0);
+        const double left = margin + (bullet ? kBulletIndent : 0);
         const double right = pf.rightMargin.value_or(0);
+        // List items are laid out from the left whatever their alignment.
+        const TextAlign align = bullet ? TextAlign::Left : pf.align.value_or(TextAlign::Left);
         size_t lineStart = paragraph;
         bool firstLine = true;
         do {
@@ -76,12 +85,10 @@ Layout LayOut(const FormattedText& text, const TextFormat& base, const LayoutOpt
                 m.descent = std::max(m.descent, chars[i].metrics.descent);
                 m.leading = std::max(m.leading, chars[i].metrics.leading);
             }
-            // Spaces ending a paragraph take room on a line that starts at the left; a right or
-            // centred line is placed and measured without them, and so is the space a line
-            // wraps at.
-            const TextAlign align = pf.align.value_or(TextAlign::Left);
+            // Trailing spaces, the one a line wraps at included, take room on a line that starts
+            // at the left; a right or centred line is placed and measured without them.
             const bool fromLeft = align == TextAlign::Left || align == TextAlign::Justify;
-            line.width = fromLeft && end == paragraphEnd ? run : visible;
+            line.width = fromLeft ? run : visible;
             line.ascent = m.ascent;
             line.descent = m.descent;
             line.leading = m.leading;
@@ -89,7 +96,10 @@ Layout LayOut(const FormattedText& text, const TextFormat& base, const LayoutOpt
             const double slack = std::max(0.0, available - visible);
             line.x = kGutter + left + indent +
                      (align == TextAlign::Right ? slack : align == TextAlign::Center ? slack / 2 : 0);
-            out.textWidth = std::max(out.textWidth, line.width + left + right + indent);
+            if (bullet && firstLine && end > lineStart) line.bulletX = kGutter + margin + indent + kBulletX;
+            out.extentWidth = std::max(out.extentWidth, line.width + left + right + indent);
+            textLeft = std::min(textLeft, line.x);
+            textRight = std::max(textRight, line.x + line.width);
             y += line.Height();
             out.lines.push_back(line);
             lineStart = end;
@@ -98,8 +108,11 @@ Layout LayOut(const FormattedText& text, const TextFormat& base, const LayoutOpt
         } while (lineStart < paragraphEnd);
         paragraph = paragraphEnd + 1;
     } while (paragraph <= s.size());
-    // An empty field has its caret line but no text to measure.
-    if (!out.lines.empty() && !s.empty()) out.textHeight = y - out.lines.back().leading;
+    // The text's own width, from the leftmost line start to the furthest line end.
+    out.textWidth = std::max(0.0, textRight - textLeft);
+    // An empty field has its caret line but no text to measure; the empty line after a
+    // final break adds only the leading above it.
+    if (!s.empty()) out.textHeight = s.back() == u'\r' ? out.lines.back().y : y - out.lines.back().leading;
     return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/text/formatted_text.h"
@@ -32,6 +33,7 @@ struct LayoutLine {
     double y = 0;               // top of the line, from the top of the text
     double width = 0;           // of the characters; trailing spaces only on a line aligned from the left
     double ascent = 0, descent = 0, leading = 0;
+    std::optional<double> bulletX;  // where the first line of a list item draws its bullet
     double Height() const { return ascent + descent + leading; }
 };
 
@@ -44,7 +46,8 @@ struct LayoutOptions {
 
 struct Layout {
     std::vector<LayoutLine> lines;
-    double textWidth = 0;   // widest line, margins included
+    double textWidth = 0;    // from the leftmost line start to the furthest line end
+    double extentWidth = 0;  // widest line with its margins and indent: what autoSize makes room for
     double textHeight = 0;  // all lines, the last one without its leading
 };
 
