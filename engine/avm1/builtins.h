@@ -78,6 +78,12 @@ void ClipMethod(Vm& vm, Object* proto, std::string_view name, F body) {
     });
 }
 
+// What a native class's constructor answers: `new` and a script subclass's super(...)
+// get the object it set up, a plain call undefined.
+inline Value Initialised(const CallContext& c) {
+    return c.construct ? c.thisValue : Value();
+}
+
 // Argument helpers for native functions.
 inline double NumberArg(Vm& vm, CallContext& c, size_t i, double fallback) {
     return i < c.args.size() && !c.args[i].IsUndefined() ? vm.ToNumber(c.args[i]) : fallback;

@@ -1,9 +1,10 @@
-// Date. Times are milliseconds since 1970 UTC; local time is UTC, so every
-// player reads the same clock fields.
+// Date. Times are milliseconds since 1970 UTC; the local fields and text are in
+// the host's time zone, which also supplies the calendar clock.
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 #include "engine/avm1/builtins.h"
@@ -33,13 +34,17 @@ double DaysFromCivil(double y, double m, double d) {
     return era * 146097 + doe - 719468;
 }
 
+// A time a Date can hold: whole milliseconds within 100 million days of 1970.
+double TimeClip(double t) {
+    return std::isfinite(t) && std::fabs(t) <= 8.64e15 ? std::trunc(t) : kNaN;
+}
+
 double MakeTime(const Fields& f) {
     for (double v : {f.year, f.month, f.day, f.hours, f.minutes, f.seconds, f.ms})
         if (!std::isfinite(v)) return kNaN;
     double days = DaysFromCivil(std::trunc(f.year), std::trunc(f.month), std::trunc(f.day));
-    double t = days * kMsPerDay + std::trunc(f.hours) * 3600000 + std::trunc(f.minutes) * 60000 +
-               std::trunc(f.seconds) * 1000 + std::trunc(f.ms);
-    return std::fabs(t) > 8.64e15 ? kNaN : t;
+    return days * kMsPerDay + std::trunc(f.hours) * 3600000 + std::trunc(f.minutes) * 60000 +
+           std::trunc(f.seconds) * 1000 + std::trunc(f.ms);
 }
 
 Fields Split(double t) {
@@ -58,9 +63,20 @@ Fields Split(double t) {
             std::floor(std::fmod(msInDay, 60000) / 1000), std::fmod(msInDay, 1000)};
 }
 
-double Now() {
-    using namespace std::chrono;
-    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+double LocalTime(Vm& vm, double t) {
+    return std::isnan(t) ? t : t + vm.HostEnv().LocalOffsetMs(t);
+}
+
+// The moment whose local time reads `local`; a local time skipped or repeated by a
+// daylight saving change takes the offset in force just before it.
+double UtcTime(Vm& vm, double local) {
+    if (!std::isfinite(local)) return kNaN;
+    Host& host = vm.HostEnv();
+    return local - host.LocalOffsetMs(local - host.LocalOffsetMs(local));
+}
+
+double WeekDay(double t) {
+    return std::fmod(std::fmod(std::floor(t / kMsPerDay) + 4, 7) + 7, 7);
 }
 
 double ThisTime(CallContext& c) {
@@ -72,17 +88,22 @@ void SetThisTime(CallContext& c, double t) {
     if (Object* o = c.thisValue.AsObject(); o && o->Kind() == ObjectKind::Date) o->SetInternal(Value::Number(t));
 }
 
-std::string DateString(double t) {
+// The player's text: local time with its offset, "Thu Jan 1 05:47:03 GMT+0545 1970".
+std::string DateString(Vm& vm, double t) {
     if (std::isnan(t)) return "Invalid Date";
     static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    Fields f = Split(t);
-    auto weekday = static_cast<int>(std::fmod(std::fmod(std::floor(t / kMsPerDay) + 4, 7) + 7, 7));
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT+0000 %d", days[weekday],
-                  months[static_cast<int>(f.month)], static_cast<int>(f.day), static_cast<int>(f.hours),
-                  static_cast<int>(f.minutes), static_cast<int>(f.seconds), static_cast<int>(f.year));
+    const double local = LocalTime(vm, t);
+    const auto offsetMinutes = static_cast<int>(std::lround((local - t) / 60000));
+    const int offset = std::abs(offsetMinutes);
+    Fields f = Split(local);
+    char buf[112];
+    std::snprintf(buf, sizeof buf, "%s %s %d %02d:%02d:%02d GMT%c%02d%02d %d",
+                  days[static_cast<int>(WeekDay(local))], months[static_cast<int>(f.month)],
+                  static_cast<int>(f.day), static_cast<int>(f.hours), static_cast<int>(f.minutes),
+                  static_cast<int>(f.seconds), offsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60,
+                  static_cast<int>(f.year));
     return buf;
 }
 
@@ -112,76 +133,104 @@ void InstallDateBuiltins(Vm& vm) {
     auto& p = vm.Protos();
     p.date = vm.NewObject();
     FunctionObject* ctor = vm.Class("Date", [](Vm& v, CallContext& c) {
-        if (!c.construct) return Value::String(DateString(Now()));
+        if (!c.construct) return Value::String(DateString(v, v.HostEnv().UtcMilliseconds()));
         Object* o = c.thisValue.AsObject();
         if (!o) return c.thisValue;
-        double t = Now();
+        double t = v.HostEnv().UtcMilliseconds();
         if (c.args.size() == 1) {
             t = v.ToNumber(c.args[0]);
         } else if (c.args.size() > 1) {
-            t = MakeTime(FieldsFromArgs(v, c));
+            t = UtcTime(v, MakeTime(FieldsFromArgs(v, c)));
         }
         o->SetKind(ObjectKind::Date);
-        o->SetInternal(Value::Number(std::isfinite(t) ? std::trunc(t) : kNaN));
+        o->SetInternal(Value::Number(TimeClip(t)));
         return c.thisValue;
     }, p.date);
-    vm.Method(ctor, "UTC", [](Vm& v, CallContext& c) { return Value::Number(MakeTime(FieldsFromArgs(v, c))); });
+    vm.Method(ctor, "UTC",
+              [](Vm& v, CallContext& c) { return Value::Number(TimeClip(MakeTime(FieldsFromArgs(v, c)))); });
 
     vm.Method(p.date, "getTime", [](Vm&, CallContext& c) { return Value::Number(ThisTime(c)); });
     vm.Method(p.date, "valueOf", [](Vm&, CallContext& c) { return Value::Number(ThisTime(c)); });
-    vm.Method(p.date, "toString", [](Vm&, CallContext& c) { return Value::String(DateString(ThisTime(c))); });
-    vm.Method(p.date, "getTimezoneOffset", [](Vm&, CallContext& c) {
-        return Value::Number(std::isnan(ThisTime(c)) ? kNaN : 0);
-    });
-    vm.Method(p.date, "getDay", [](Vm&, CallContext& c) {
-        double t = ThisTime(c);
-        return Value::Number(std::isnan(t) ? kNaN : std::fmod(std::fmod(std::floor(t / kMsPerDay) + 4, 7) + 7, 7));
-    });
-    vm.Method(p.date, "getUTCDay", [](Vm&, CallContext& c) {
-        double t = ThisTime(c);
-        return Value::Number(std::isnan(t) ? kNaN : std::fmod(std::fmod(std::floor(t / kMsPerDay) + 4, 7) + 7, 7));
-    });
-    vm.Method(p.date, "getYear", [](Vm&, CallContext& c) {
-        double t = ThisTime(c);
-        return Value::Number(std::isnan(t) ? kNaN : Split(t).year - 1900);
+    vm.Method(p.date, "toString",
+              [](Vm& v, CallContext& c) { return Value::String(DateString(v, ThisTime(c))); });
+    vm.Method(p.date, "getTimezoneOffset", [](Vm& v, CallContext& c) {
+        const double t = ThisTime(c);
+        return Value::Number((t - LocalTime(v, t)) / 60000);  // minutes behind UTC
     });
     vm.Method(p.date, "setTime", [](Vm& v, CallContext& c) {
-        double t = NumberArg(v, c, 0, kNaN);
-        SetThisTime(c, std::isfinite(t) ? std::trunc(t) : kNaN);
+        SetThisTime(c, TimeClip(NumberArg(v, c, 0, kNaN)));
         return Value::Number(ThisTime(c));
     });
 
+    // Every field has a local and a UTC getter and setter; the local ones convert
+    // through the host's time zone.
     static constexpr std::array<std::pair<const char*, int>, 7> fields = {{
         {"FullYear", kYear}, {"Month", kMonth}, {"Date", kDay}, {"Hours", kHours},
         {"Minutes", kMinutes}, {"Seconds", kSeconds}, {"Milliseconds", kMs},
     }};
-    for (const char* prefix : {"", "UTC"}) {
+    for (const bool utc : {false, true}) {
+        const std::string prefix = utc ? "UTC" : "";
+        auto fieldsTime = [utc](Vm& v, CallContext& c) {
+            return utc ? ThisTime(c) : LocalTime(v, ThisTime(c));
+        };
+        auto store = [utc](Vm& v, CallContext& c, double t) {
+            SetThisTime(c, TimeClip(utc ? t : UtcTime(v, t)));
+            return Value::Number(ThisTime(c));
+        };
         for (auto [name, field] : fields) {
             int index = field;
-            vm.Method(p.date, std::string("get") + prefix + name, [index](Vm&, CallContext& c) {
-                double t = ThisTime(c);
+            vm.Method(p.date, "get" + prefix + name, [index, fieldsTime](Vm& v, CallContext& c) {
+                double t = fieldsTime(v, c);
                 return Value::Number(std::isnan(t) ? kNaN : FieldOf(Split(t), index));
             });
             // setX(a, b, c) sets this field and the following ones given.
-            vm.Method(p.date, std::string("set") + prefix + name, [index](Vm& v, CallContext& c) {
-                double t = ThisTime(c);
+            vm.Method(p.date, "set" + prefix + name, [index, fieldsTime, store](Vm& v, CallContext& c) {
+                double t = fieldsTime(v, c);
                 Fields f = Split(std::isnan(t) ? 0 : t);
                 for (size_t i = 0; i < c.args.size() && index + static_cast<int>(i) <= kMs; ++i)
                     SetField(f, index + static_cast<int>(i), v.ToNumber(c.args[i]));
                 if (c.args.empty()) SetField(f, index, kNaN);
-                SetThisTime(c, MakeTime(f));
-                return Value::Number(ThisTime(c));
+                return store(v, c, MakeTime(f));
             });
         }
+        vm.Method(p.date, "get" + prefix + "Day", [fieldsTime](Vm& v, CallContext& c) {
+            double t = fieldsTime(v, c);
+            return Value::Number(std::isnan(t) ? kNaN : WeekDay(t));
+        });
+        if (utc) continue;
+        vm.Method(p.date, "getYear", [fieldsTime](Vm& v, CallContext& c) {
+            double t = fieldsTime(v, c);
+            return Value::Number(std::isnan(t) ? kNaN : Split(t).year - 1900);
+        });
+        vm.Method(p.date, "setYear", [fieldsTime, store](Vm& v, CallContext& c) {
+            double t = fieldsTime(v, c);
+            Fields f = Split(std::isnan(t) ? 0 : t);
+            double y = NumberArg(v, c, 0, kNaN);
+            f.year = std::isfinite(y) && y >= 0 && y <= 99 ? y + 1900 : y;
+            return store(v, c, MakeTime(f));
+        });
     }
-    vm.Method(p.date, "setYear", [](Vm& v, CallContext& c) {
-        double t = ThisTime(c);
-        Fields f = Split(std::isnan(t) ? 0 : t);
-        double y = NumberArg(v, c, 0, kNaN);
-        f.year = std::isfinite(y) && y >= 0 && y <= 99 ? y + 1900 : y;
-        SetThisTime(c, MakeTime(f));
-        return Value::Number(ThisTime(c));
-    });
+}
+
+// The system's calendar and time zone, for hosts that keep no clock of their own.
+double Host::UtcMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+double Host::LocalOffsetMs(double utcMs) {
+    if (!std::isfinite(utcMs)) return 0;
+    const auto seconds = static_cast<std::time_t>(std::floor(utcMs / 1000));
+    std::tm local{};
+#ifdef _WIN32
+    const bool ok = localtime_s(&local, &seconds) == 0;
+#else
+    const bool ok = localtime_r(&seconds, &local) != nullptr;
+#endif
+    if (!ok) return 0;  // outside what the system converts
+    const double localSeconds = DaysFromCivil(local.tm_year + 1900.0, local.tm_mon, local.tm_mday) * 86400 +
+                                local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    return (localSeconds - static_cast<double>(seconds)) * 1000;
 }
 
 }  // namespace velmora::avm1

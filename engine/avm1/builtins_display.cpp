@@ -238,7 +238,8 @@ void InstallMovieClip(Vm& vm, Object* mc) {
 void InstallDisplayBuiltins(Vm& vm) {
     auto& p = vm.Protos();
     p.movieClip = vm.NewObject();
-    vm.Class("MovieClip", [](Vm&, CallContext& c) { return c.thisValue; }, p.movieClip);
+    // A plain script function in the player: super() from a subclass answers undefined.
+    vm.Class("MovieClip", [](Vm&, CallContext&) { return Value(); }, p.movieClip);
     InstallMovieClip(vm, p.movieClip);
 
     p.button = vm.NewObject();

@@ -263,7 +263,7 @@ void InstallFilterClass(Vm& vm, Object* package, Object* base, FilterClass cls) 
         if ((cls == FilterClass::Convolution || cls == FilterClass::DisplacementMap) && c.args.size() == 8)
             values->alpha = 1;
         self->SetData(std::move(values));
-        return Value();
+        return Initialised(c);
     }, proto, package);
     for (const Field& field : *fields) {
         auto get = field.get;

@@ -499,7 +499,7 @@ void InstallColorTransform(Vm& vm, Object* geom) {
             if (i + 4 < c.args.size()) data->values.add[i] = v.ToNumber(c.args[i + 4]);
         }
         self->SetData(std::move(data));
-        return Value();
+        return Initialised(c);
     }, proto, geom);
     // Accessors in the player's order; they are enumerable on the prototype.
     struct Field {
@@ -587,7 +587,7 @@ void InstallTransform(Vm& vm, Object* geom) {
         auto data = std::make_unique<TransformData>();
         data->clip = clip;
         self->SetData(std::move(data));
-        return Value();
+        return Initialised(c);
     }, proto, geom);
     constexpr uint16_t kFlags = kDontEnum | kDontDelete;
     DefineAccessor(vm, proto, "matrix", [](Vm& v, CallContext& c) {

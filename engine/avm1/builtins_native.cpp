@@ -166,14 +166,18 @@ void InstallPlaceholderGlobals(Vm& vm) {
         vm.Method(ime, "getEnabled", [](Vm&, CallContext&) { return Value::Bool(false); });
         vm.Method(ime, "setEnabled", [](Vm&, CallContext&) { return Value::Bool(false); });
     }
-    auto placeholderClass = [&vm](Object* owner, const char* name, uint16_t versionFlag = 0) {
+    // A native class answers super() with the object; one the player defines as a
+    // script function (SharedObject, XMLSocket) with undefined.
+    auto placeholderClass = [&vm](Object* owner, const char* name, uint16_t versionFlag = 0,
+                                  bool native = true) {
         if (!owner || !vm.Get(owner, name).IsUndefined()) return;
-        vm.Class(name, [](Vm&, CallContext& c) { return c.thisValue; }, vm.NewObject(), owner);
+        auto ctor = [native](Vm&, CallContext& c) { return native ? c.thisValue : Value(); };
+        vm.Class(name, ctor, vm.NewObject(), owner);
         owner->FindOwn(name, 100)->flags |= versionFlag;
     };
-    for (const char* name : {"Camera", "Microphone", "PrintJob", "SharedObject", "Video",
-                             "XMLSocket"})
+    for (const char* name : {"Camera", "Microphone", "PrintJob", "Video"})
         placeholderClass(vm.Global(), name);
+    for (const char* name : {"SharedObject", "XMLSocket"}) placeholderClass(vm.Global(), name, 0, false);
     placeholderClass(Package(vm, "flash.text"), "TextRenderer");
     placeholderClass(vm.Get(vm.Global(), "TextField").AsObject(), "StyleSheet", kOnlySwf7Up);
 }

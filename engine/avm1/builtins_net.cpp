@@ -230,7 +230,7 @@ void InstallNetConnection(Vm& vm) {
 
 void InstallLocalConnection(Vm& vm) {
     Object* proto = vm.NewObject();
-    vm.Class("LocalConnection", [](Vm&, CallContext&) { return Value(); }, proto);
+    vm.Class("LocalConnection", [](Vm&, CallContext& c) { return Initialised(c); }, proto);
     vm.Method(proto, "domain", [](Vm&, CallContext&) { return Str("localhost"); }, kHidden);
     vm.Method(proto, "connect", [](Vm&, CallContext& c) { return Value::Bool(c.Arg(0).IsString()); }, kHidden);
     vm.Method(proto, "close", [](Vm&, CallContext&) { return Value(); }, kHidden);

@@ -248,6 +248,77 @@ TEST_F(BuiltinsTest, DateFieldsAndArithmetic) {
     EXPECT_EQ(Call(early, "getMilliseconds"), "999");
 }
 
+// A host in a time zone `offsetMinutes` east of UTC that moves `dstMinutes` further
+// from `dstStartUtcMs` on, with its calendar at `nowUtcMs`.
+class ZonedHost : public test::RecordingHost {
+public:
+    ZonedHost(int offsetMinutes, int dstMinutes = 0, double dstStartUtcMs = 0)
+        : m_offset(offsetMinutes), m_dst(dstMinutes), m_dstStart(dstStartUtcMs) {}
+    double UtcMilliseconds() override { return nowUtcMs; }
+    double LocalOffsetMs(double utcMs) override {
+        return (m_offset + (utcMs >= m_dstStart ? m_dst : 0)) * 60000.0;
+    }
+    double nowUtcMs = 0;
+
+private:
+    int m_offset, m_dst;
+    double m_dstStart;
+};
+
+TEST(DateTimeZone, LocalFieldsAndTextFollowTheHostZone) {
+    const struct {
+        int offsetMinutes;
+        double time;
+        const char* text;
+        const char* hoursDateDay;     // local getHours, getDate, getDay
+        const char* utcHoursDateDay;  // the UTC ones
+        const char* timezoneOffset;
+    } cases[] = {
+        {345, 123456, "Thu Jan 1 05:47:03 GMT+0545 1970", "5 1 4", "0 1 4", "-345"},
+        {-480, 0, "Wed Dec 31 16:00:00 GMT-0800 1969", "16 31 3", "0 1 4", "480"},
+        {780, 951825600000, "Wed Mar 1 01:00:00 GMT+1300 2000", "1 1 3", "12 29 2", "-780"},
+        {0, -1, "Wed Dec 31 23:59:59 GMT+0000 1969", "23 31 3", "23 31 3", "0"},
+    };
+    for (const auto& c : cases) {
+        ZonedHost host(c.offsetMinutes);
+        Vm vm(host, nullptr, 8);
+        Value date =
+            vm.Construct(vm.Get(vm.Global(), "Date").AsObject(), std::vector<Value>{Value::Number(c.time)});
+        auto call = [&](const char* method) { return vm.ToString(vm.CallMethod(date, method, {})); };
+        EXPECT_EQ(call("toString"), c.text);
+        EXPECT_EQ(call("getHours") + " " + call("getDate") + " " + call("getDay"), c.hoursDateDay) << c.text;
+        EXPECT_EQ(call("getUTCHours") + " " + call("getUTCDate") + " " + call("getUTCDay"), c.utcHoursDateDay)
+            << c.text;
+        EXPECT_EQ(call("getTimezoneOffset"), c.timezoneOffset) << c.text;
+    }
+}
+
+TEST(DateTimeZone, LocalFieldsGoInThroughTheZoneAndTheClockComesFromTheHost) {
+    // Five hours and three quarters ahead of UTC, one more hour from 2001-02-03 00:00 UTC.
+    ZonedHost host(345, 60, 981158400000);
+    host.nowUtcMs = 981152406000;
+    Vm vm(host, nullptr, 8);
+    Object* ctor = vm.Get(vm.Global(), "Date").AsObject();
+    auto number = [&](const Value& v, const char* method, std::vector<Value> args = {}) {
+        return vm.ToNumber(vm.CallMethod(v, method, args));
+    };
+    const auto N = [](double n) { return Value::Number(n); };
+    // Local fields name the moment the host's zone gives them, before and after the shift.
+    EXPECT_EQ(
+        number(vm.Construct(ctor, std::vector<Value>{N(2001), N(1), N(3), N(4), N(5), N(6)}), "getTime"),
+        981152406000);
+    EXPECT_EQ(number(vm.Construct(ctor, std::vector<Value>{N(2001), N(1), N(3), N(12)}), "getTime"),
+              981158400000 + (12 * 60 - 405) * 60000.0);
+    // Date.UTC and the UTC setters do not convert.
+    EXPECT_EQ(number(Value::Obj(ctor), "UTC", {N(2001), N(1), N(2), N(22), N(20), N(6)}), 981152406000);
+    Value now = vm.Construct(ctor, {});
+    EXPECT_EQ(number(now, "getTime"), 981152406000);
+    EXPECT_EQ(vm.ToString(vm.CallValue(Value::Obj(ctor), Value(), {})), "Sat Feb 3 04:05:06 GMT+0545 2001");
+    EXPECT_EQ(number(now, "setHours", {N(0)}), 981152406000 - 4 * 3600000.0);
+    EXPECT_EQ(number(now, "setUTCHours", {N(0)}), 981072000000 + 20 * 60000 + 6000);
+    EXPECT_EQ(number(now, "getHours"), 6);
+}
+
 TEST_F(BuiltinsTest, IntervalsFollowTheHostClock) {
     int calls = 0;
     auto* fn = vm.NewNative([&calls](Vm&, CallContext&) {

@@ -364,7 +364,7 @@ void InstallXmlBuiltins(Vm& vm) {
     Object* nodeProto = vm.NewObject();
     vm.Class("XMLNode", [](Vm& v, CallContext& c) {
         if (Object* self = c.thisValue.AsObject()) InitNode(v, self, c.Arg(0), c.Arg(1));
-        return Value();
+        return Initialised(c);
     }, nodeProto);
     InstallNodeAccessors(vm, nodeProto);
     InstallNodeMethods(vm, nodeProto);
@@ -376,7 +376,7 @@ void InstallXmlBuiltins(Vm& vm) {
         InitNode(v, self, Value::Number(kElement), Value::Null());
         NodeOf(self)->document = true;
         if (!c.Arg(0).IsNullish()) ParseInto(v, self, v.ToString(c.Arg(0)));
-        return Value();
+        return Initialised(c);
     }, xmlProto);
     xmlProto->Define("ignoreWhite", Value::Bool(false), kDontEnum);
     xmlProto->Define("status", Value::Number(0), kDontEnum);

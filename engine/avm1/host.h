@@ -211,6 +211,10 @@ public:
     // Any other getURL; the host decides whether to open it.
     virtual void GetUrl(std::string_view url, std::string_view target, int method) = 0;
     virtual double Milliseconds() = 0;  // since the movie started
+    // The calendar Date reads: milliseconds since 1970 UTC, and how far local time is
+    // ahead of UTC at a given moment (daylight saving included). The system's by default.
+    virtual double UtcMilliseconds();
+    virtual double LocalOffsetMs(double utcMs);
     virtual void StopSounds() = 0;
     virtual void ToggleQuality() = 0;
     virtual bool IsKeyDown(int keyCode) = 0;
@@ -263,6 +267,7 @@ public:
     void FsCommand(std::string_view, std::string_view) override {}
     void GetUrl(std::string_view, std::string_view, int) override {}
     double Milliseconds() override { return 0; }
+    double LocalOffsetMs(double) override { return 0; }  // local time is UTC
     void StopSounds() override {}
     void ToggleQuality() override {}
     bool IsKeyDown(int) override { return false; }

@@ -288,5 +288,35 @@ TEST(Objects, CollectFreesUnreachableAndKeepsGlobals) {
     EXPECT_EQ(host.lines, (Lines{"[object Object]", "object"}));
 }
 
+// super(...) from a script subclass answers what the base class's constructor
+// returns: the object a native class set up, undefined from the classes the player
+// writes as script functions.
+TEST(Objects, SuperConstructorsAnswerAsThePlayersClassesDo) {
+    const struct {
+        const char* path;  // dotted, from _global
+        bool answersObject;
+    } cases[] = {
+        {"flash.filters.BlurFilter", true}, {"flash.filters.GlowFilter", true},
+        {"flash.geom.ColorTransform", true}, {"XML", true}, {"XMLNode", true}, {"LocalConnection", true},
+        {"TextField.StyleSheet", true}, {"MovieClip", false}, {"SharedObject", false}, {"XMLSocket", false},
+        {"flash.net.FileReference", false},
+    };
+    test::RecordingHost host;
+    Vm vm(host, nullptr, 8);
+    for (const auto& c : cases) {
+        Value cls = Value::Obj(vm.Global());
+        for (std::string_view rest = c.path; !rest.empty();) {
+            const size_t dot = rest.find('.');
+            cls = vm.Get(cls.AsObject(), rest.substr(0, dot));
+            rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+        }
+        ASSERT_TRUE(cls.AsObject()) << c.path;
+        Object* self = vm.Make<Object>(vm.Get(cls.AsObject(), "prototype").AsObject());
+        const Value result = vm.CallSuperConstructor(cls.AsObject(), Value::Obj(self), {}, nullptr);
+        EXPECT_EQ(result.AsObject() == self, c.answersObject) << c.path;
+        EXPECT_EQ(result.IsUndefined(), !c.answersObject) << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace velmora::avm1

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
 
 #include "common/text.h"
 #include "engine/avm1/events.h"
@@ -44,6 +45,16 @@ int ScriptedPlayer::Environment::LastKeyAscii() {
     // Virtual-key codes of letters and digits are their upper-case ASCII codes.
     int key = m_owner.m_player.LastKey();
     return std::isalnum(key) || key == ' ' ? key : 0;
+}
+
+double ScriptedPlayer::Environment::UtcMilliseconds() {
+    const auto& calendar = m_owner.m_calendar;
+    return calendar ? calendar->startUtcMs + std::floor(m_owner.m_player.ClockMs()) : Host::UtcMilliseconds();
+}
+
+double ScriptedPlayer::Environment::LocalOffsetMs(double utcMs) {
+    const auto& calendar = m_owner.m_calendar;
+    return calendar ? calendar->offsetMinutes * 60000.0 : Host::LocalOffsetMs(utcMs);
 }
 
 double ScriptedPlayer::Environment::StageWidth() {

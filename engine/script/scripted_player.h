@@ -56,6 +56,14 @@ public:
     void SetFileDialogShower(FileDialogShower shower) { m_fileDialogShower = std::move(shower); }
     // Queued like DeliverData; scripts hear it once the scripts running now are done.
     void AnswerFileDialog(uint32_t dialog, std::optional<std::vector<avm1::ChosenFile>> files);
+    // Fixes the calendar scripts see (Date), so a movie prints the same dates on any
+    // machine: it reads `startUtcMs` when the movie's clock reads 0 and moves on with
+    // it, and local time is `offsetMinutes` ahead of UTC all year. Unset: the system's.
+    struct FixedCalendar {
+        double startUtcMs = 0;
+        int offsetMinutes = 0;
+    };
+    void SetFixedCalendar(std::optional<FixedCalendar> calendar) { m_calendar = calendar; }
     // The host's window has a new size (pixels). A noScale movie's scripts hear
     // Stage.onResize at once, so the next picture already has their new layout.
     void SetViewportSize(int width, int height);
@@ -68,6 +76,8 @@ private:
         void FsCommand(std::string_view command, std::string_view args) override;
         void GetUrl(std::string_view url, std::string_view target, int method) override;
         double Milliseconds() override { return m_owner.m_player.ClockMs(); }
+        double UtcMilliseconds() override;
+        double LocalOffsetMs(double utcMs) override;
         void StopSounds() override { m_owner.m_player.StopSounds(); }
         void ToggleQuality() override;
         bool IsKeyDown(int keyCode) override;
@@ -115,6 +125,7 @@ private:
     };
     std::vector<Delivery> m_deliveries;
     FileDialogShower m_fileDialogShower;
+    std::optional<FixedCalendar> m_calendar;
     std::vector<std::pair<uint32_t, std::optional<std::vector<avm1::ChosenFile>>>> m_dialogAnswers;
 };
 

@@ -213,6 +213,16 @@ TEST_F(ScriptedPlayerTest, IntervalsFollowTheMovieClock) {
     EXPECT_EQ(lines, (std::vector<std::string>{"tick", "tick"}));
 }
 
+TEST_F(ScriptedPlayerTest, AFixedCalendarStartsWithTheMovieAndMovesWithItsClock) {
+    scripted.SetFixedCalendar(ScriptedPlayer::FixedCalendar{981152406000.0, -150});
+    Asm first, second;
+    first.Push({0, "Date"}).Do(Op::NewObject).Do(Op::Trace);
+    second.Push({0, 0, "Date"}).Do(Op::NewObject).Push({"getTime"}).Do(Op::CallMethod).Do(Op::Trace);
+    Player().Load(Movie({first, second}));
+    Player().Advance(100);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Fri Feb 2 19:50:06 GMT-0230 2001", "981152406100"}));
+}
+
 TEST_F(ScriptedPlayerTest, ANewMovieStartsWithFreshGlobals) {
     Asm set;
     set.Push({"_global"}).Do(Op::GetVariable).Push({"mark", 1}).Do(Op::SetMember);

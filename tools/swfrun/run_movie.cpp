@@ -51,6 +51,7 @@ RunResult RunMovie(std::span<const uint8_t> bytes, const RunOptions& options, mo
     scripted.SetFileDialogShower([&scripted, &options](uint32_t dialog, const avm1::FileDialogRequest& what) {
         scripted.AnswerFileDialog(dialog, options.fileDialog ? options.fileDialog(what) : std::nullopt);
     });
+    scripted.SetFixedCalendar(options.calendar);
     player.SetQuality(options.quality);
     player.SetFontProvider(options.fonts);
     // Scripts can ask for the window's size before anything is drawn.

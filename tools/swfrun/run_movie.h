@@ -30,6 +30,8 @@ struct RunOptions {
     std::string movieFolder;
     // Answers the file dialogs scripts open (nullopt: cancelled); none: every one is cancelled.
     std::function<std::optional<std::vector<avm1::ChosenFile>>(const avm1::FileDialogRequest&)> fileDialog;
+    // The calendar scripts see; none: the system's clock and time zone.
+    std::optional<script::ScriptedPlayer::FixedCalendar> calendar;
 };
 
 struct RunResult {

@@ -114,6 +114,9 @@ int RunOne(const fs::path& dir) {
     // machine's.
     if (spec.defaultFont) options.fonts = text::TrueTypeFontProvider::FromSystemFont();
     options.fileDialog = SimulatedFileDialog;
+    // The suite's harness plays in Nepal (05:45 ahead of UTC, no daylight saving) on
+    // 2001-02-03 at 04:05:06 local time, so dates print the same everywhere.
+    options.calendar = script::ScriptedPlayer::FixedCalendar{981152406000.0, 5 * 60 + 45};
     movie::PlayerCallbacks callbacks;
     // The recorded logs break lines at a carriage return too (text fields end paragraphs with one).
     callbacks.trace = [](std::string_view line) {
