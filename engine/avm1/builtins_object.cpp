@@ -92,17 +92,22 @@ Value SetPropFlags(Vm& vm, CallContext& c) {
     return {};
 }
 
+// The `this` call and apply give: a primitive boxed, and _global for undefined,
+// null or a value that does not box.
+Value CallThis(Vm& vm, const Value& given) {
+    Object* boxed = vm.ToObject(given);
+    return Value::Obj(boxed ? boxed : vm.Global());
+}
+
 Value FunctionCall(Vm& vm, CallContext& c) {
     std::span<const Value> rest = c.args.empty() ? c.args : c.args.subspan(1);
-    Value self = c.args.empty() || c.args[0].IsNullish() ? Value() : c.args[0];
-    return vm.Call(c.thisValue.AsObject(), self, rest);
+    return vm.Call(c.thisValue.AsObject(), CallThis(vm, c.Arg(0)), rest);
 }
 
 Value FunctionApply(Vm& vm, CallContext& c) {
     std::vector<Value> args;
     if (ArrayObject* a = c.Arg(1).AsObject() ? c.Arg(1).AsObject()->AsArray() : nullptr) args = a->Values();
-    Value self = c.Arg(0).IsNullish() ? Value() : c.Arg(0);
-    return vm.Call(c.thisValue.AsObject(), self, args);
+    return vm.Call(c.thisValue.AsObject(), CallThis(vm, c.Arg(0)), args);
 }
 
 // AsBroadcaster: listeners in an array `_listeners`, messages called on each.

@@ -266,7 +266,7 @@ bool ExecuteSimpleOp(Frame& f, uint8_t code) {
     case Op::NewObject: {
         std::string name = f.PopString();
         std::vector<Value> args = PopArgs(f);
-        f.Push(vm.Construct(GetVariable(f, name).AsObject(), args));
+        f.Push(vm.Construct(vm.ToObject(GetVariable(f, name)), args));
         break;
     }
     case Op::NewMethod: {

@@ -215,7 +215,9 @@ Value CallNamedFunction(Frame& f, std::string_view name, std::span<const Value> 
     }
     if (SuperObject* super = fn.AsObject() ? dynamic_cast<SuperObject*>(fn.AsObject()) : nullptr)
         return super->CallConstructor(vm, args);
-    return vm.Call(fn.AsObject(), Value::Obj(self), args);
+    // A primitive called or constructed is boxed first, as the player does (a
+    // script's String class sees it), and then cannot be called.
+    return vm.Call(vm.ToObject(fn), Value::Obj(self), args);
 }
 
 Value CallMethodOn(Frame& f, const Value& target, const Value& nameValue, std::span<const Value> args) {
@@ -228,20 +230,20 @@ Value CallMethodOn(Frame& f, const Value& target, const Value& nameValue, std::s
         Value fn = start ? vm.GetFrom(start, vm.ToString(nameValue), super->ThisValue(), &found) : Value();
         return vm.Call(fn.AsObject(), super->ThisValue(), args, found);
     }
-    if (noName) return vm.Call(target.AsObject(), Value(), args);
+    if (noName) return vm.Call(vm.ToObject(target), Value(), args);
     std::string name = vm.ToString(nameValue);
     Object* obj = target.IsObject() ? target.AsObject() : vm.ToObject(target);
     if (!obj) return {};
     Object* found = nullptr;
     Value fn = vm.GetFrom(obj, name, target, &found);
-    return vm.Call(fn.AsObject(), target, args, found);
+    return vm.Call(vm.ToObject(fn), target, args, found);
 }
 
 Value ConstructNamed(Frame& f, const Value& target, const Value& nameValue, std::span<const Value> args) {
     Vm& vm = f.vm;
     bool noName = IsNoName(vm, nameValue);
     Value ctor = noName ? target : vm.GetValueMember(target, vm.ToString(nameValue));
-    return vm.Construct(ctor.AsObject(), args);
+    return vm.Construct(vm.ToObject(ctor), args);
 }
 
 }  // namespace velmora::avm1

@@ -318,5 +318,70 @@ TEST(Objects, SuperConstructorsAnswerAsThePlayersClassesDo) {
     }
 }
 
+// A primitive is boxed by constructing whatever _global's String, Number or Boolean
+// holds at that moment with the value; a value that constructs nothing leaves it
+// unboxed, and call/apply then run on _global.
+TEST(Objects, PrimitivesBoxThroughTheCurrentGlobalClass) {
+    test::RecordingHost host;
+    Vm vm(host, nullptr, 8);
+    std::vector<std::string> constructed;
+    Object* proto = vm.NewObject();
+    vm.Set(proto, "kind", Value::String("mine"));
+    FunctionObject* mine = vm.NewNative([&constructed](Vm& v, CallContext& c) {
+        constructed.push_back(v.ToString(c.Arg(0)));
+        return Value();
+    });
+    vm.Set(mine, "prototype", Value::Obj(proto));
+    FunctionObject* reportThis = vm.NewNative([](Vm& v, CallContext& c) {
+        return Value::String(c.thisValue.AsObject() == v.Global() ? "_global" : v.TypeOf(c.thisValue));
+    });
+    const struct {
+        const char* global;  // the name replaced
+        Value replacement;
+        Value primitive;
+        const char* kind;     // primitive.kind
+        const char* callThis; // what call() passes the primitive on as
+        std::vector<std::string> constructed;
+    } cases[] = {
+        {"String", Value::Obj(mine), Value::String("abc"), "mine", "object", {"abc", "abc"}},
+        {"Number", Value::Obj(mine), Value::Number(42), "mine", "object", {"42", "42"}},
+        {"Boolean", Value::Obj(mine), Value::Bool(true), "mine", "object", {"true", "true"}},
+        {"Number", Value::String("not a class"), Value::Number(42), "undefined", "_global", {}},
+        {"Number", Value::Obj(vm.NewObject()), Value::Number(42), "undefined", "_global", {}},
+        {"Number", Value(), Value(), "undefined", "_global", {}},
+    };
+    for (const auto& c : cases) {
+        constructed.clear();
+        const Value saved = vm.Get(vm.Global(), c.global);
+        vm.Set(vm.Global(), c.global, c.replacement);
+        EXPECT_EQ(vm.ToString(vm.GetValueMember(c.primitive, "kind")), c.kind) << c.global;
+        const Value thisArg[] = {c.primitive};
+        EXPECT_EQ(vm.ToString(vm.CallMethod(Value::Obj(reportThis), "call", thisArg)), c.callThis) << c.global;
+        EXPECT_EQ(constructed, c.constructed) << c.global;
+        vm.Set(vm.Global(), c.global, saved);
+    }
+    // With the classes back, a string's length and methods work on the box as ever.
+    EXPECT_EQ(vm.ToNumber(vm.GetValueMember(Value::String("abc"), "length")), 3);
+    const Value one[] = {Value::Number(1)};
+    EXPECT_EQ(vm.ToString(vm.CallMethod(Value::String("abc"), "charAt", one)), "b");
+}
+
+// A class whose prototype is a primitive makes objects with that __proto__; the
+// player's own valueOf lookup for + does not fall back on __resolve.
+TEST(Objects, PrimitivePrototypesAndAdditionSkipResolve) {
+    Asm code;
+    code.Push({"F"}).Function("", {}, Asm()).Do(Op::SetVariable);
+    code.Push({"F"}).Do(Op::GetVariable).Push({"prototype", true}).Do(Op::SetMember);
+    code.Push({"o", 0, "F"}).Do(Op::NewObject).Do(Op::SetVariable);
+    code.Push({"o"}).Do(Op::GetVariable).Push({"__proto__"}).Do(Op::GetMember).Do(Op::TypeOf).Do(Op::Trace);
+    Asm resolver;
+    resolver.Push({"resolved"}).Do(Op::Trace).Push({"x"}).Do(Op::Return);
+    code.Push({"r", 0, "Object"}).Do(Op::NewObject).Do(Op::SetVariable);
+    code.Push({"r"}).Do(Op::GetVariable).Push({"__resolve"}).Function("", {}, resolver).Do(Op::SetMember);
+    code.Push({"r"}).Do(Op::GetVariable).Push({"__proto__", P::Null()}).Do(Op::SetMember);
+    code.Push({"joined: "}).Push({"r"}).Do(Op::GetVariable).Do(Op::Add2).Do(Op::Trace);
+    EXPECT_EQ(RunTrace(code), (Lines{"boolean", "joined: undefined"}));
+}
+
 }  // namespace
 }  // namespace velmora::avm1

@@ -97,7 +97,8 @@ Value Vm::ToPrimitive(const Value& v, bool preferString) {
     Object* obj = v.AsObject();
     if (!obj) return v;
     bool stringFirst = preferString || (obj->Kind() == ObjectKind::Date && m_version >= 6);
-    Value fn = Get(obj, stringFirst ? "toString" : "valueOf");
+    // The player's own lookup: a missing method is not asked of __resolve.
+    Value fn = GetFrom(obj, stringFirst ? "toString" : "valueOf", v, nullptr, false);
     if (!fn.AsObject() || !fn.AsObject()->AsFunction()) return {};  // no primitive value at all
     return Call(fn.AsObject(), v, {});
 }
@@ -126,26 +127,21 @@ std::string Vm::ToString(const Value& v) {
     return obj->AsFunction() ? "[type Function]" : "[type Object]";
 }
 
+// The player boxes a primitive with whatever its class's global name holds at that
+// moment (found through _global's prototypes and getters, never __resolve),
+// constructed with the value: a script may replace String, Number or Boolean, and
+// anything that constructs no object leaves the value unboxed.
 Object* Vm::ToObject(const Value& v) {
+    const char* className = nullptr;
     switch (v.Type()) {
     case ValueType::Object: return v.AsObject();
-    case ValueType::String: {
-        return Make<StringObject>(m_protos.string, v.AsString());
-    }
-    case ValueType::Number: {
-        Object* o = Make<Object>(m_protos.number);
-        o->SetKind(ObjectKind::Number);
-        o->SetInternal(v);
-        return o;
-    }
-    case ValueType::Boolean: {
-        Object* o = Make<Object>(m_protos.boolean);
-        o->SetKind(ObjectKind::Boolean);
-        o->SetInternal(v);
-        return o;
-    }
+    case ValueType::String: className = "String"; break;
+    case ValueType::Number: className = "Number"; break;
+    case ValueType::Boolean: className = "Boolean"; break;
     default: return nullptr;
     }
+    const Value ctor = GetFrom(m_global, className, Value::Obj(m_global), nullptr, false);
+    return Construct(ctor.AsObject(), std::span<const Value>(&v, 1)).AsObject();
 }
 
 bool Vm::StrictEquals(const Value& a, const Value& b) {
@@ -288,9 +284,6 @@ void Vm::SetVirtual(Object* owner, Object* target, std::string_view name, const 
 
 Value Vm::GetValueMember(const Value& target, std::string_view name) {
     if (target.IsObject()) return Get(target.AsObject(), name);
-    if (target.IsString() && name == "length") {
-        return Value::Number(static_cast<double>(Utf8ToUtf16(target.AsString()).size()));
-    }
     Object* boxed = ToObject(target);
     return boxed ? GetFrom(boxed, name, target) : Value();
 }
@@ -467,13 +460,15 @@ Value Vm::Construct(Object* ctorObj, std::span<const Value> args) {
     FunctionObject* ctor = ctorObj ? ctorObj->AsFunction() : nullptr;
     if (!ctor) return {};
     Value protoValue = Get(ctor, "prototype");
-    Object* proto = protoValue.AsObject() ? protoValue.AsObject() : m_protos.object;
+    // A primitive prototype becomes the new object's __proto__ as it is; none gives Object's.
+    Object* proto = protoValue.IsUndefined() ? m_protos.object : protoValue.AsObject();
     // A script subclass of Array gets array storage; its super() fills it.
     bool arrayLike = false;
     int depth = 0;
     for (Object* o = proto; o && depth < kMaxProtoDepth && !arrayLike; o = o->Proto(), ++depth)
         arrayLike = o == m_protos.array;
     Object* obj = arrayLike && !ctor->Native() ? Make<ArrayObject>(proto) : Make<Object>(proto);
+    if (!proto && !protoValue.IsUndefined()) obj->SetProtoValue(protoValue);
     obj->Define("__constructor__", Value::Obj(ctor), kDontEnum);
     if (m_version < 7) obj->Define("constructor", Value::Obj(ctor), kDontEnum);
     Value thisValue = Value::Obj(obj);
