@@ -580,7 +580,7 @@ Value MakeTransform(Vm& vm, ClipObject* clip) {
 
 void InstallTransform(Vm& vm, Object* geom) {
     Object* proto = vm.NewObject();
-    vm.Class("Transform", [](Vm&, CallContext& c) {
+    FunctionObject* ctor = vm.Class("Transform", [](Vm&, CallContext& c) {
         Object* self = c.thisValue.AsObject();
         ClipObject* clip = c.Arg(0).AsObject() ? c.Arg(0).AsObject()->AsClip() : nullptr;
         if (!self || !clip) return Value();
@@ -589,6 +589,7 @@ void InstallTransform(Vm& vm, Object* geom) {
         self->SetData(std::move(data));
         return Initialised(c);
     }, proto, geom);
+    ctor->m_makesOwnObject = true;  // without a clip `new` gives undefined
     constexpr uint16_t kFlags = kDontEnum | kDontDelete;
     DefineAccessor(vm, proto, "matrix", [](Vm& v, CallContext& c) {
         ClipId clip = TransformClip(v, c.thisValue);

@@ -113,6 +113,11 @@ TEST_F(GeomTest, ColorTransformConcatAndRgb) {
     EXPECT_FALSE(ReadColorTransform(Value::Obj(vm.NewObject()), read));
 }
 
+TEST_F(GeomTest, TransformNeedsAClip) {
+    EXPECT_TRUE(New("Transform", {}).IsUndefined());
+    EXPECT_TRUE(New("Transform", {Value::Obj(vm.NewObject())}).IsUndefined());
+}
+
 TEST_F(GeomTest, PackageIsHiddenBeforeSwf8) {
     Vm old{host, nullptr, 7};
     EXPECT_TRUE(old.Get(old.Global(), "flash").IsUndefined());

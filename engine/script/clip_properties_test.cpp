@@ -45,6 +45,35 @@ TEST(PropertyRules, NumbersKeepThePlayersStoredForms) {
     EXPECT_EQ(avm1::TruncateToInt32(kNaN), INT32_MIN);
 }
 
+// A clip's colour transform combined with its parent's, one channel: 8.8 fixed
+// multipliers and whole offsets kept in 16 bits, products rounded down.
+TEST(PropertyRules, ColourTransformsCombineInThePlayersFixedPoint) {
+    const struct {
+        float outerMul, outerAdd, innerMul, innerAdd;
+        float mul, add;
+    } cases[] = {
+        {1, 0, 0.5f, 64, 0.5f, 64},
+        {0.5f, 10, 0.5f, 50, 0.25f, 35},
+        {0.5f, 0, 1, 3, 0.5f, 1},     // 1.5 rounds down
+        {0.5f, 0, 1, -3, 0.5f, -2},   // -1.5 too
+        {127.5f, 0, 1, -523, 127.5f, -1147},  // -66682.5 wraps in 16 bits
+        {128, 0, 1, 0, -128, 0},     // 128 does not fit 8.8 in 16 bits
+        {0.3f, 0, 1, 100, 0.296875f, 29},    // 0.3 is kept as 76/256
+    };
+    for (const auto& c : cases) {
+        ColorTransform outer, inner;
+        outer.gMul = c.outerMul;
+        outer.gAdd = c.outerAdd;
+        inner.gMul = c.innerMul;
+        inner.gAdd = c.innerAdd;
+        const ColorTransform t = CombineColorTransforms(outer, inner);
+        EXPECT_EQ(t.gMul, c.mul) << c.outerMul << " " << c.innerAdd;
+        EXPECT_EQ(t.gAdd, c.add) << c.outerMul << " " << c.innerAdd;
+        EXPECT_EQ(t.rMul, 1);
+        EXPECT_EQ(t.bAdd, 0);
+    }
+}
+
 TEST(PropertyRules, QualityFromNumbersAndNames) {
     const struct {
         double highQuality;

@@ -451,7 +451,7 @@ Matrix MovieBridge::GetConcatenatedMatrix(ClipId clip) { return ToPixels(StageMa
 
 ColorTransform MovieBridge::GetConcatenatedColorTransform(ClipId clip) {
     ColorTransform t;
-    for (movie::DisplayObject* o = Find(clip); o; o = Container(o)) t = o->place.colorTransform * t;
+    for (movie::DisplayObject* o = Find(clip); o; o = Container(o)) t = CombineColorTransforms(o->place.colorTransform, t);
     return t;
 }
 

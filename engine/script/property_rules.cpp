@@ -1,6 +1,7 @@
 #include "engine/script/property_rules.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/avm1/value.h"
 
@@ -18,9 +19,28 @@ double TwipsOfPixels(double pixels) {
     return std::isfinite(twips) && std::abs(twips) < kInt32Limit ? twips : -kInt32Limit;
 }
 
-float AlphaMultiplier(double percent) {
-    const auto fixed = static_cast<int16_t>(static_cast<uint32_t>(avm1::TruncateToInt32(percent * 256 / 100)));
-    return static_cast<float>(fixed) / 256;
+namespace {
+
+// The 16 bits the player keeps of a number (truncated, wrapping).
+int32_t Short(double n) { return static_cast<int16_t>(static_cast<uint32_t>(avm1::TruncateToInt32(n))); }
+
+}  // namespace
+
+float AlphaMultiplier(double percent) { return static_cast<float>(Short(percent * 256 / 100)) / 256; }
+
+ColorTransform CombineColorTransforms(const ColorTransform& outer, const ColorTransform& inner) {
+    using Channel = float ColorTransform::*;
+    static constexpr std::pair<Channel, Channel> kChannels[] = {{&ColorTransform::rMul, &ColorTransform::rAdd},
+                                                                {&ColorTransform::gMul, &ColorTransform::gAdd},
+                                                                {&ColorTransform::bMul, &ColorTransform::bAdd},
+                                                                {&ColorTransform::aMul, &ColorTransform::aAdd}};
+    ColorTransform out;
+    for (auto [mul, add] : kChannels) {
+        const int32_t m = Short(outer.*mul * 256.0);
+        out.*mul = static_cast<float>(Short((m * Short(inner.*mul * 256.0)) >> 8)) / 256;
+        out.*add = static_cast<float>(Short(((m * Short(inner.*add)) >> 8) + Short(outer.*add)));
+    }
+    return out;
 }
 
 StageQuality QualityOfHighQuality(double n) {

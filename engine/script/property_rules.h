@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/geometry.h"
+
 namespace velmora::script {
 
 inline constexpr double kTwips = 20;  // twips per pixel
@@ -15,6 +17,10 @@ inline constexpr double kTwips = 20;  // twips per pixel
 double TwipsOfPixels(double pixels);
 // _alpha percent -> the colour multiplier, which keeps 8.8 fixed point in 16 bits.
 float AlphaMultiplier(double percent);
+// `outer` applied after `inner` as the player combines a clip's colour transform with
+// its parents': multipliers in 8.8 fixed point, offsets in whole units, each kept in
+// 16 bits (wrapping), products shifted down towards minus infinity.
+ColorTransform CombineColorTransforms(const ColorTransform& outer, const ColorTransform& inner);
 
 enum class StageQuality : uint8_t { Low, Medium, High, Best };
 // _highquality: 0 is low, 2 and more best, anything else high.
