@@ -61,6 +61,7 @@ struct Timeline {
     std::vector<Frame> frames;  // complete frames only
     std::optional<audio::StreamHead> streamHead;
     uint32_t tagBytes = 0;  // a sprite's own tags: what its instances report as their size
+    bool ended = false;     // its End tag was read: only then does a sprite loop
     // Frame number (1-based) of a label; labels compare without case, as in Flash.
     std::optional<uint16_t> FindLabel(std::string_view label) const;
 };

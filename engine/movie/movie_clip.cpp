@@ -242,11 +242,12 @@ void MovieClip::Advance() {
         if (m_frame < loaded) {
             StepTo(static_cast<uint16_t>(m_frame + 1));
             EnterSounds(m_frame, true);
-        } else if (!(m_isRoot && m_context.rootLoading) && loaded > 1) {
+        } else if (m_isRoot ? !m_context.rootLoading && loaded > 1 : m_timeline.ended && loaded > 1) {
             Rebuild(1);  // loop
             EnterSounds(1, false);
         }
-        // A root still loading waits on its last frame; a one-frame timeline stays put.
+        // A root still loading waits on its last frame, and so does for good a sprite whose
+        // tags stop without an End tag; a one-frame timeline stays put.
     }
 }
 

@@ -57,6 +57,7 @@ bool MovieLoader::HandleTag(uint16_t code, std::span<const uint8_t> body, Timeli
     BitReader r(body);
     switch (code) {
     case kTagEnd:
+        timeline.ended = true;
         return false;
     case kTagShowFrame:
         timeline.frames.push_back(std::move(frame));

@@ -92,6 +92,42 @@ TEST(Timeline, RootAndSpriteLoopOnTheirOwnLengths) {
     EXPECT_EQ(seen, (std::vector<std::pair<uint32_t, uint32_t>>{{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 2}, {1, 3}}));
 }
 
+// A sprite loops only after reading its End tag: one whose tags just stop stays on
+// its last frame for good. The frame count in its header plays no part.
+TEST(Timeline, SpriteLoopsOnlyWhenItsTagsEndProperly) {
+    const struct {
+        bool endTag;
+        uint16_t declaredFrames;
+        std::vector<uint32_t> frames;  // the sprite's frame over six root frames
+    } cases[] = {
+        {true, 3, {1, 2, 3, 1, 2, 3}},
+        {true, 9, {1, 2, 3, 1, 2, 3}},
+        {true, 1, {1, 2, 3, 1, 2, 3}},
+        {false, 3, {1, 2, 3, 3, 3, 3}},
+        {false, 9, {1, 2, 3, 3, 3, 3}},
+    };
+    for (const auto& c : cases) {
+        swfgen::MovieBuilder m(8, {0, 2000, 0, 2000}, 10);
+        swfgen::TagList sprite = m.NewSprite();
+        for (int f = 0; f < 3; ++f) sprite.ShowFrame();
+        std::vector<uint8_t> body = {2, 0, static_cast<uint8_t>(c.declaredFrames), 0};
+        const std::vector<uint8_t>& tags = sprite.Bytes();
+        body.insert(body.end(), tags.begin(), tags.end());
+        if (c.endTag) body.insert(body.end(), {0, 0});
+        m.Tag(swf::kTagDefineSprite, body);
+        m.Place(2, 1);
+        m.ShowFrame();
+        Player player;
+        player.Load(m.Build());
+        std::vector<uint32_t> seen;
+        for (int i = 0; i < 6; ++i) {
+            seen.push_back(player.Root()->Children().at(1)->clip->CurrentFrame());
+            player.RunFrame();
+        }
+        EXPECT_EQ(seen, c.frames) << c.endTag << " " << c.declaredFrames;
+    }
+}
+
 TEST(Timeline, StopGotoAndRewind) {
     Player player;
     player.Load(CountingMovie());
