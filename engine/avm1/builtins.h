@@ -12,6 +12,7 @@ void InstallNumberBuiltins(Vm& vm);   // Number, Boolean, Math
 void InstallDateBuiltins(Vm& vm);
 void InstallGlobalFunctions(Vm& vm);  // parseInt, escape, setInterval, getTimer...
 void InstallDisplayBuiltins(Vm& vm);  // MovieClip, Button, TextField
+void InstallDrawingMethods(Vm& vm, Object* movieClipProto);  // lineStyle, beginFill, moveTo...
 void InstallEnvironmentBuiltins(Vm& vm);  // Key, Mouse, Stage, Color, System
 void InstallSoundBuiltins(Vm& vm);
 void InstallTextBuiltins(Vm& vm);         // TextField methods, TextFormat, Selection, TextSnapshot

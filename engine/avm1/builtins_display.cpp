@@ -51,31 +51,6 @@ Value BoundsObject(Vm& vm, const Bounds& b) {
     return Value::Obj(o);
 }
 
-void Draw(Vm& vm, CallContext& c, DisplayHost& d, ClipId clip, DrawCommand::Kind kind) {
-    DrawCommand cmd;
-    cmd.kind = kind;
-    size_t first = 0;
-    if (kind == DrawCommand::Kind::BeginGradientFill) {
-        cmd.text = StringArg(vm, c, 0);
-        first = 1;
-        // colors, alphas, ratios arrays flattened in order, then the matrix fields a,b,c,d,tx,ty.
-        for (size_t i = 1; i <= 3; ++i) {
-            ArrayObject* a = c.Arg(i).AsObject() ? c.Arg(i).AsObject()->AsArray() : nullptr;
-            cmd.numbers.push_back(a ? static_cast<double>(a->Length()) : 0);
-            if (a)
-                for (const Value& v : a->Values()) cmd.numbers.push_back(vm.ToNumber(v));
-        }
-        if (Object* m = c.Arg(4).AsObject()) {
-            for (const char* k : {"a", "b", "c", "d", "tx", "ty", "matrixType", "x", "y", "w", "h", "r"})
-                cmd.numbers.push_back(vm.ToNumber(vm.Get(m, k)));
-        }
-        d.Draw(clip, cmd);
-        return;
-    }
-    for (size_t i = first; i < c.args.size(); ++i) cmd.numbers.push_back(vm.ToNumber(c.args[i]));
-    d.Draw(clip, cmd);
-}
-
 void InstallMovieClip(Vm& vm, Object* mc) {
     ClipMethod(vm, mc, "play", [](Vm&, CallContext&, DisplayHost& d, ClipId clip) {
         d.Play(clip);
@@ -220,17 +195,7 @@ void InstallMovieClip(Vm& vm, Object* mc) {
         v.HostEnv().GetUrl(url, window, method(v, c, 2));
         return Value();
     });
-    using K = DrawCommand::Kind;
-    for (auto [name, kind] : {std::pair{"clear", K::Clear}, {"moveTo", K::MoveTo}, {"lineTo", K::LineTo},
-                              {"curveTo", K::CurveTo}, {"beginFill", K::BeginFill},
-                              {"beginGradientFill", K::BeginGradientFill}, {"lineStyle", K::LineStyle},
-                              {"endFill", K::EndFill}}) {
-        K k = kind;
-        ClipMethod(vm, mc, name, [k](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
-            Draw(v, c, d, clip, k);
-            return Value();
-        });
-    }
+    InstallDrawingMethods(vm, mc);
 }
 
 }  // namespace

@@ -173,7 +173,8 @@ public:
     void StopDrag() override { log.push_back("stopdrag"); }
     void Draw(ClipId clip, const DrawCommand& command) override {
         log.push_back("draw " + Name(clip) + " " + std::to_string(static_cast<int>(command.kind)) + " " +
-                      std::to_string(command.numbers.size()));
+                      std::to_string(command.numbers.size()) + (command.fill ? " fill" : "") +
+                      (command.line ? " line" : ""));
     }
     ColorTransform GetColorTransform(ClipId clip) override { return Get(clip) ? Get(clip)->color : ColorTransform{}; }
     void SetColorTransform(ClipId clip, const ColorTransform& t) override {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "engine/core/filter.h"
 #include "engine/core/geometry.h"
+#include "engine/core/shape.h"
 #include "engine/text/text_format.h"
 
 namespace velmora::raster {
@@ -65,12 +67,14 @@ struct Bounds {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // pixels
 };
 
-// One call of the drawing API (moveTo, lineTo, curveTo, beginFill, ...).
+// One call of the drawing API (moveTo, lineTo, curveTo, beginFill, ...) with its
+// arguments checked; styles are in twips.
 struct DrawCommand {
-    enum class Kind : uint8_t { Clear, MoveTo, LineTo, CurveTo, BeginFill, BeginGradientFill, LineStyle, EndFill };
+    enum class Kind : uint8_t { Clear, MoveTo, LineTo, CurveTo, Fill, Line, LineFill };
     Kind kind = Kind::Clear;
-    std::vector<double> numbers;  // coordinates in pixels, colours, alphas, thickness
-    std::string text;             // gradient type ("linear"/"radial")
+    std::vector<double> numbers;    // coordinates in pixels
+    std::optional<FillStyle> fill;  // Fill: the next fill, none ends it; LineFill: the line's paint
+    std::optional<LineStyle> line;  // Line: the next line style, none draws no lines
 };
 
 struct DisplayEffects {

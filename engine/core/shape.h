@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -35,12 +36,16 @@ struct Gradient {
     std::vector<GradientStop> stops;  // as stored (ratios may be unsorted or equal)
 };
 
+struct Bitmap;
+
 struct FillStyle {
     FillKind kind = FillKind::Solid;
     Rgba color;            // Solid
     Matrix matrix;         // gradient square (-16384..16384) or bitmap pixels -> shape twips
     Gradient gradient;     // gradient kinds
     uint16_t bitmapId = 0; // bitmap kinds; 0xFFFF or unknown id draws nothing
+    // Bitmap kinds painted with a picture of their own (script bitmaps); bitmapId is then unused.
+    std::shared_ptr<const Bitmap> image;
 };
 
 enum class CapStyle : uint8_t { Round, None, Square };

@@ -1,6 +1,7 @@
 #include "engine/movie/drawing.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velmora::movie {
 
@@ -13,35 +14,51 @@ void Drawing::Clear() {
     m_changed = true;
 }
 
-void Drawing::SetLine(const LineStyle* style) {
-    if (!style) {
-        m_line = 0;
-        return;
-    }
+ShapeLayer& Drawing::Layer() {
     if (m_shape.layers.empty()) m_shape.layers.emplace_back();
-    m_shape.layers.back().lines.push_back(*style);
-    m_line = static_cast<uint32_t>(m_shape.layers.back().lines.size());
+    return m_shape.layers.back();
+}
+
+void Drawing::SetLine(const LineStyle* style) {
+    m_line = 0;
+    if (!style) return;
+    ShapeLayer& layer = Layer();
+    layer.lines.push_back(*style);
+    m_line = static_cast<uint32_t>(layer.lines.size());
+}
+
+void Drawing::SetLineFill(const FillStyle& fill) {
+    if (!m_line) return;
+    LineStyle style = Layer().lines[m_line - 1];
+    style.hasFill = true;
+    style.fill = fill;
+    SetLine(&style);
 }
 
 void Drawing::SetFill(const FillStyle* style) {
     CloseFill();
+    // A layer draws its fills below its lines, so a fill begins a layer of its own: it
+    // covers what was drawn before it, and the lines drawn with it stay on top.
+    if (!Layer().edges.empty()) {
+        std::optional<LineStyle> line;
+        if (m_line) line = Layer().lines[m_line - 1];
+        m_shape.layers.emplace_back();
+        SetLine(line ? &*line : nullptr);
+    }
     m_fill = 0;
-    if (!style) return;
-    if (m_shape.layers.empty()) m_shape.layers.emplace_back();
-    m_shape.layers.back().fills.push_back(*style);
-    m_fill = static_cast<uint32_t>(m_shape.layers.back().fills.size());
+    if (style) {
+        ShapeLayer& layer = Layer();
+        layer.fills.push_back(*style);
+        m_fill = static_cast<uint32_t>(layer.fills.size());
+    }
     m_startX = m_x;
     m_startY = m_y;
+    m_changed = true;
 }
 
 void Drawing::CloseFill() {
-    // A fill's outline is closed back to where it started; the closing edge draws no line.
-    if (m_fill && m_fillHasEdges && (m_x != m_startX || m_y != m_startY)) {
-        const uint32_t line = m_line;
-        m_line = 0;
-        LineTo(m_startX, m_startY);
-        m_line = line;
-    }
+    // A fill's outline is closed back to where it began; the closing edge is stroked too.
+    if (m_fill && m_fillHasEdges && (m_x != m_startX || m_y != m_startY)) LineTo(m_startX, m_startY);
     m_fillHasEdges = false;
 }
 
@@ -51,13 +68,16 @@ void Drawing::MoveTo(int32_t x, int32_t y) {
     m_y = m_startY = y;
 }
 
-void Drawing::LineTo(int32_t x, int32_t y) { AddEdge({m_x, m_y, 0, 0, x, y, false}); }
+void Drawing::LineTo(int32_t x, int32_t y) {
+    AddEdge({m_x, m_y, 0, 0, x, y, false});
+}
 
-void Drawing::CurveTo(int32_t cx, int32_t cy, int32_t x, int32_t y) { AddEdge({m_x, m_y, cx, cy, x, y, true}); }
+void Drawing::CurveTo(int32_t cx, int32_t cy, int32_t x, int32_t y) {
+    AddEdge({m_x, m_y, cx, cy, x, y, true});
+}
 
 void Drawing::AddEdge(ShapeEdge e) {
-    if (m_shape.layers.empty()) m_shape.layers.emplace_back();
-    ShapeLayer& layer = m_shape.layers.back();
+    ShapeLayer& layer = Layer();
     e.fill0 = m_fill;
     e.line = m_line;
     const int32_t halfWidth = m_line ? layer.lines[m_line - 1].width / 2 : 0;
@@ -86,7 +106,15 @@ void Drawing::Grow(int32_t x, int32_t y, int32_t halfWidth) {
 
 const Shape* Drawing::Current() {
     if (m_changed) {
-        m_published = std::make_shared<const Shape>(m_shape);
+        auto shape = std::make_shared<Shape>(m_shape);
+        // The open fill shows as if it were closed now.
+        if (m_fill && m_fillHasEdges && (m_x != m_startX || m_y != m_startY)) {
+            ShapeEdge closing{m_x, m_y, 0, 0, m_startX, m_startY, false};
+            closing.fill0 = m_fill;
+            closing.line = m_line;
+            shape->layers.back().edges.push_back(closing);
+        }
+        m_published = std::move(shape);
         m_changed = false;
     }
     return m_hasEdges ? m_published.get() : nullptr;

@@ -147,7 +147,8 @@ bool Paint::Setup(const FillStyle& fill, const Matrix& toPixels, const ColorTran
         return !fill.gradient.stops.empty() && alphaSum != 0;
     }
     default: {
-        const Bitmap* bitmap = fill.bitmapId == 0xFFFF || !bitmaps ? nullptr : bitmaps(fill.bitmapId);
+        const Bitmap* bitmap = fill.image ? fill.image.get()
+                               : fill.bitmapId == 0xFFFF || !bitmaps ? nullptr : bitmaps(fill.bitmapId);
         if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 ||
             bitmap->pixels.size() < static_cast<size_t>(bitmap->width) * bitmap->height)
             return false;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/avm1/test_support.h"
 #include "engine/movie/movie_clip.h"
+#include "engine/script/test_support.h"
 #include "tools/swfgen/movie_builder.h"
 #include "tools/swfgen/shape_builder.h"
 #include "tools/swfgen/text_writer.h"
@@ -18,6 +18,8 @@ namespace {
 using avm1::Op;
 using avm1::test::Asm;
 using avm1::test::P;
+using test::CallOn;
+using test::TraceMember;
 
 constexpr int kDepthOffset = 16384;
 
@@ -39,17 +41,6 @@ std::vector<uint8_t> Movie(const std::vector<Asm>& scripts, int frames = 3) {
         m.ShowFrame();
     }
     return m.Build();
-}
-
-// clip.method(args...) with the result dropped; `clip` is a variable path.
-Asm& CallOn(Asm& a, const std::string& clip, const std::string& method, std::initializer_list<P> reversedArgs) {
-    a.Push(reversedArgs).Push({static_cast<int>(reversedArgs.size()), P(clip)}).Do(Op::GetVariable);
-    return a.Push({P(method)}).Do(Op::CallMethod).Do(Op::Pop);
-}
-
-// trace(clip.member)
-Asm& TraceMember(Asm& a, const std::string& clip, const std::string& member) {
-    return a.Push({P(clip)}).Do(Op::GetVariable).Push({P(member)}).Do(Op::GetMember).Do(Op::Trace);
 }
 
 class ScriptedPlayerTest : public ::testing::Test {
