@@ -73,10 +73,12 @@ public:
     // Opens the dialog for `asker`; a host without dialogs cancels at once.
     void OpenFileDialog(Object* asker, const FileDialogRequest& request);
     // A clip the timeline placed becomes an instance of the class registered for its
-    // linkage name (see MakeInstance).
+    // linkage name: first its object takes the class's prototype and constructor links,
+    // later (after its construct handlers) the constructor runs on it.
+    void LinkClipToClass(ClipId clip, FunctionObject* ctor);
     RunStatus ConstructClip(ClipId clip, FunctionObject* ctor);
-    // Gives a clip's object the class's prototype and constructor links, copies `props`
-    // (an initObject) onto it, then runs the constructor on it. Either may be null.
+    // Links a clip's object to the class, copies `props` (an initObject) onto it, then
+    // runs the constructor on it. Either may be null.
     void MakeInstance(ClipObject* obj, FunctionObject* ctor, Object* props);
     // Frees objects no longer reachable; call between frames, never during a run.
     void Collect();
@@ -220,6 +222,8 @@ private:
     void SetVirtual(Object* owner, Object* target, std::string_view name, const Value& v);
     std::map<std::pair<Object*, std::string>, int> m_propertyCalls;  // by owner and case-folded name
     void InstallBuiltins();
+    // The class's prototype, __constructor__ and (before SWF 7) constructor on a clip's object.
+    void LinkToClass(ClipObject* obj, FunctionObject* ctor);
     // Runs script with the budget started (outermost run only), the call depth and
     // version restored afterwards, and any throw or stop turned into a status.
     RunStatus Guarded(const std::function<void()>& body);

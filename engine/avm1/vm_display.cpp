@@ -29,18 +29,25 @@ bool Vm::HasClipMethod(ClipId clip, std::string_view name) {
     return false;
 }
 
+void Vm::LinkClipToClass(ClipId clip, FunctionObject* ctor) {
+    ClipObject* obj = ObjectForClip(clip);
+    if (obj && ctor) Guarded([&] { LinkToClass(obj, ctor); });
+}
+
 RunStatus Vm::ConstructClip(ClipId clip, FunctionObject* ctor) {
     ClipObject* obj = ObjectForClip(clip);
     if (!obj || !ctor) return RunStatus::Completed;
-    return Guarded([&] { MakeInstance(obj, ctor, nullptr); });
+    return Guarded([&] { Call(ctor, Value::Obj(obj), {}); });
+}
+
+void Vm::LinkToClass(ClipObject* obj, FunctionObject* ctor) {
+    if (Object* proto = Get(ctor, "prototype").AsObject()) obj->SetProto(proto);
+    obj->Define("__constructor__", Value::Obj(ctor), kDontEnum);
+    if (m_version < 7) obj->Define("constructor", Value::Obj(ctor), kDontEnum);
 }
 
 void Vm::MakeInstance(ClipObject* obj, FunctionObject* ctor, Object* props) {
-    if (ctor) {
-        if (Object* proto = Get(ctor, "prototype").AsObject()) obj->SetProto(proto);
-        obj->Define("__constructor__", Value::Obj(ctor), kDontEnum);
-        if (m_version < 7) obj->Define("constructor", Value::Obj(ctor), kDontEnum);
-    }
+    if (ctor) LinkToClass(obj, ctor);
     if (props) {
         for (const std::string& key : EnumerableKeys(props)) Set(obj, key, Get(props, key));
     }

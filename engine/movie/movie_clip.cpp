@@ -146,21 +146,24 @@ void MovieClip::FlushConstructs() {
     m_context.constructs.clear();
 }
 
-void MovieClip::Introduce(DisplayObject& placed) {
-    // Initialize handlers run at once in placement order; construct handlers after all
-    // of them, before the frame's scripts; load and the first frame's scripts after those.
+void MovieClip::QueueConstruction(DisplayObject& placed, std::vector<ActionRequest>& initializeQueue) {
     const uint8_t version = m_context.definition->header.version;
-    for (const auto& action : placed.clipActions) {
+    for (const auto& action : placed.clipActions)
         if (action.events & swf::kClipInitialize)
-            m_context.queue.push_back({placed.serial, action.actions, version, ActionSource::ClipEvent,
-                                       swf::kClipInitialize});
-        if (action.events & swf::kClipConstruct)
-            m_context.constructs.push_back({placed.serial, action.actions, version, ActionSource::ClipEvent,
-                                            swf::kClipConstruct});
-    }
+            initializeQueue.push_back(
+                {placed.serial, action.actions, version, ActionSource::ClipEvent, swf::kClipInitialize});
+    // Construct handlers and the class registered for the sprite's linkage name run as
+    // one step: the class's prototype is in place before the handlers, its constructor
+    // runs after them.
+    if (placed.clip)
+        m_context.constructs.push_back({placed.serial, {}, version, ActionSource::Constructor, 0});
+}
+
+void MovieClip::Introduce(DisplayObject& placed) {
+    // Initialize handlers run at once in placement order; construction after all of
+    // them, before the frame's scripts; load and the first frame's scripts after those.
+    QueueConstruction(placed, m_context.queue);
     if (!placed.clip) return;
-    // Then the class a script registered for the sprite's linkage name, if any.
-    m_context.constructs.push_back({placed.serial, {}, version, ActionSource::Constructor, 0});
     m_newChildren.push_back(placed.serial);
     placed.clip->Instantiate();
 }
@@ -402,11 +405,15 @@ void MovieClip::Rebuild(uint16_t target) {
     StartNewChildren();
 }
 
-DisplayObject* MovieClip::Adopt(std::unique_ptr<DisplayObject> object, std::string_view name) {
+DisplayObject* MovieClip::Adopt(std::unique_ptr<DisplayObject> object, std::string_view name,
+                                bool construct) {
     object->fromTimeline = false;
     object->place.name = std::string(name);
     DisplayObject& placed = *object;
     m_children[placed.depth] = std::move(object);
+    // A copy's handlers (and its class) run before the script that made it goes on to
+    // its next block; the copy's load and first frame follow.
+    if (construct) QueueConstruction(placed, m_context.constructs);
     if (placed.clip) placed.clip->EnsureStarted();
     m_context.changed = true;
     return &placed;
@@ -465,7 +472,7 @@ DisplayObject* MovieClip::Duplicate(const DisplayObject& source, int32_t depth, 
     object->place = source.place;
     object->clipActions = source.clipActions;
     if (source.drawing) object->drawing = std::make_unique<Drawing>(*source.drawing);
-    return Adopt(std::move(object), name);
+    return Adopt(std::move(object), name, true);
 }
 
 bool MovieClip::RemoveAt(int32_t depth) {

@@ -91,9 +91,15 @@ private:
     // The owner's handlers for the event, then its method.
     void QueueOwnerEvent(uint32_t event, std::vector<ActionRequest>& queue);
     void FlushConstructs();
+    // Queues a new instance's initialize handlers, then its construction (construct
+    // handlers and registered class) among the constructs waiting to be flushed.
+    void QueueConstruction(DisplayObject& placed, std::vector<ActionRequest>& initializeQueue);
     void Introduce(DisplayObject& placed);  // a new instance from the timeline
     void Retire(DisplayList::iterator it);  // a timeline or script removal
-    DisplayObject* Adopt(std::unique_ptr<DisplayObject> object, std::string_view name);
+    // `construct`: a copy, constructed like a placed instance (script-made clips are
+    // constructed by the script that made them).
+    DisplayObject* Adopt(std::unique_ptr<DisplayObject> object, std::string_view name,
+                         bool construct = false);
 
     PlayContext& m_context;
     DisplayObject& m_owner;

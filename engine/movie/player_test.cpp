@@ -297,6 +297,12 @@ TEST(Player, TimelineEventsRunInThePlayersOrder) {
     PlayerCallbacks callbacks;
     callbacks.runActions = [&](const ActionRequest& r) {
         if (!r.bytes.empty()) order.push_back(r.bytes[0]);
+        // The construction step runs the instance's construct handler (script side).
+        if (r.source == ActionSource::Constructor) {
+            const DisplayObject* constructed = player.FindInstance(r.target);
+            ASSERT_TRUE(constructed);
+            order.push_back(constructed->clipActions[1].actions[0]);
+        }
     };
     player.SetCallbacks(callbacks);
     player.Load(m.Build());

@@ -165,6 +165,30 @@ TEST_F(ExecutionOrderTest, ScriptStopsAtTheFirstCallAfterItsClipLeftTheDisplayLi
     }
 }
 
+TEST_F(ExecutionOrderTest, ACopyRunsItsCopiedInitializeAndConstructHandlersBeforeTheNextBlock) {
+    swfgen::MovieBuilder m(6, {0, 2000, 0, 2000}, 10);
+    swfgen::TagList sprite = m.NewSprite();
+    sprite.DoAction(TraceName(" frame 1").Do(Op::Stop).Bytes());
+    sprite.ShowFrame();
+    m.DefineSprite(1, sprite);
+    swf::PlaceObject orig = swfgen::Placement(1, 1);
+    orig.name = "orig";
+    orig.clipActions = {{swf::kClipInitialize, 0, TraceName(" initialize").Bytes()},
+                        {swf::kClipConstruct, 0, TraceName(" construct").Bytes()},
+                        {swf::kClipLoad, 0, TraceName(" load").Bytes()}};
+    m.Place(orig);
+    Asm dup;
+    dup.Push({5, "copy", 2, "orig"}).Do(Op::GetVariable).Push({"duplicateMovieClip"}).Do(Op::CallMethod);
+    dup.Do(Op::Pop).Push({"after dup"}).Do(Op::Trace);
+    m.DoAction(dup.Bytes());
+    m.DoAction(Trace("next block").Do(Op::Stop).Bytes());
+    m.ShowFrame();
+    Player().Load(m.Build());
+    EXPECT_EQ(lines, (std::vector<std::string>{"orig initialize", "orig construct", "after dup",
+                                               "copy initialize", "copy construct", "next block", "orig load",
+                                               "orig frame 1", "copy load", "copy frame 1"}));
+}
+
 TEST_F(ExecutionOrderTest, ASpriteReportsTheBytesOfItsOwnTagsTheRootThoseOfTheFile) {
     swfgen::MovieBuilder m(6, {0, 2000, 0, 2000}, 10);
     swfgen::TagList sprite = m.NewSprite();

@@ -165,12 +165,13 @@ void ScriptedPlayer::RunActions(const movie::ActionRequest& request) {
     // Event methods and registered classes need scripts, so a movie without scripts never
     // makes a VM.
     const bool scriptsOnly =
-        request.source == movie::ActionSource::ClipMethod || request.source == movie::ActionSource::Constructor;
+        request.source == movie::ActionSource::ClipMethod ||
+        (request.source == movie::ActionSource::Constructor && ConstructHandlers(request.target).empty());
     if (scriptsOnly && !m_vm) return;
     if (!m_vm) StartVm();
     if (m_stopped) return;
     if (request.source == movie::ActionSource::Constructor) {
-        ConstructRegistered(request.target);
+        Construct(request.target);
         return;
     }
     if (request.source != movie::ActionSource::ClipMethod) {
@@ -185,16 +186,37 @@ void ScriptedPlayer::RunActions(const movie::ActionRequest& request) {
     if (!method.empty()) m_vm->CallClipMethod(request.target, method);
 }
 
-void ScriptedPlayer::ConstructRegistered(uint64_t serial) {
+std::vector<movie::ActionRequest> ScriptedPlayer::ConstructHandlers(uint64_t serial) {
+    std::vector<movie::ActionRequest> handlers;
     const movie::DisplayObject* object = m_player.FindInstance(serial);
-    if (!object || !object->character) return;
-    for (const auto& [name, id] : m_player.Definition()->exports) {
-        if (id != object->characterId) continue;
-        if (avm1::FunctionObject* ctor = m_vm->RegisteredClass(name)) {
-            m_vm->ConstructClip(serial, ctor);
-            return;
-        }
+    if (!object) return handlers;
+    const uint8_t version = static_cast<uint8_t>(m_player.Definition()->header.version);
+    for (const auto& action : object->clipActions)
+        if (action.events & swf::kClipConstruct)
+            handlers.push_back(
+                {serial, action.actions, version, movie::ActionSource::ClipEvent, swf::kClipConstruct});
+    return handlers;
+}
+
+avm1::FunctionObject* ScriptedPlayer::RegisteredClass(uint64_t serial) {
+    const movie::DisplayObject* object = m_player.FindInstance(serial);
+    if (!object || !object->character) return nullptr;
+    for (const auto& [name, id] : m_player.Definition()->exports)
+        if (id == object->characterId)
+            if (avm1::FunctionObject* ctor = m_vm->RegisteredClass(name)) return ctor;
+    return nullptr;
+}
+
+void ScriptedPlayer::Construct(uint64_t serial) {
+    // The class's prototype first, so the construct handlers already see its members;
+    // the constructor last, seeing what the handlers set.
+    avm1::FunctionObject* ctor = RegisteredClass(serial);
+    if (ctor) m_vm->LinkClipToClass(serial, ctor);
+    for (const movie::ActionRequest& handler : ConstructHandlers(serial)) {
+        if (!m_player.FindInstance(serial)) return;
+        m_vm->RunActions(CodeFor(handler), serial);
     }
+    if (ctor && m_player.FindInstance(serial)) m_vm->ConstructClip(serial, ctor);
 }
 
 std::shared_ptr<const avm1::CodeBlock> ScriptedPlayer::CodeFor(const movie::ActionRequest& request) {

@@ -94,8 +94,11 @@ private:
     };
 
     void RunActions(const movie::ActionRequest& request);
-    // A timeline instance of an exported sprite takes the class registered for its name.
-    void ConstructRegistered(uint64_t serial);
+    // A new timeline instance (or copy) runs its construct handlers and, for an exported
+    // sprite, the class registered for its name.
+    void Construct(uint64_t serial);
+    std::vector<movie::ActionRequest> ConstructHandlers(uint64_t serial);
+    avm1::FunctionObject* RegisteredClass(uint64_t serial);
     std::shared_ptr<const avm1::CodeBlock> CodeFor(const movie::ActionRequest& request);
     void ClipRemoved(uint64_t serial);
     void Ticked();

@@ -490,8 +490,12 @@ TEST_F(ScriptedPlayerTest, InitActionsRunOnceBeforeTimelineInstancesTakeTheirReg
     m.Export(1, "thing");
     swf::PlaceObject place = swfgen::Placement(1, 1);
     place.name = "t";
+    // trace("construct " + this.kind); this.mark = "handler": the handler sees the class's
+    // prototype, the constructor what the handler set.
     Asm construct;
-    construct.Push({"construct"}).Do(Op::Trace);
+    construct.Push({"construct "}).Push({"this"}).Do(Op::GetVariable).Push({"kind"}).Do(Op::GetMember);
+    construct.Do(Op::Add2).Do(Op::Trace);
+    construct.Push({"this"}).Do(Op::GetVariable).Push({"mark", "handler"}).Do(Op::SetMember);
     place.clipActions.push_back({swf::kClipConstruct, 0, construct.Bytes()});
     m.Place(place);
     Asm frame1;
@@ -499,9 +503,11 @@ TEST_F(ScriptedPlayerTest, InitActionsRunOnceBeforeTimelineInstancesTakeTheirReg
     TraceMember(frame1, "t", "kind");
     m.DoAction(frame1.Bytes());
     // Written after the placement, run before it is constructed:
-    // function C() { trace("ctor"); } C.prototype.kind = "C"; Object.registerClass("thing", C);
+    // function C() { trace("ctor " + this.mark); } C.prototype.kind = "C";
+    // Object.registerClass("thing", C);
     Asm init, ctor;
-    ctor.Push({"ctor"}).Do(Op::Trace);
+    ctor.Push({"ctor "}).Push({"this"}).Do(Op::GetVariable).Push({"mark"}).Do(Op::GetMember);
+    ctor.Do(Op::Add2).Do(Op::Trace);
     init.Push({"init"}).Do(Op::Trace).Function("C", {}, ctor);
     init.Push({"C"}).Do(Op::GetVariable).Push({"prototype"}).Do(Op::GetMember).Push({"kind", "C"}).Do(Op::SetMember);
     init.Push({"C"}).Do(Op::GetVariable).Push({"thing", 2, "Object"}).Do(Op::GetVariable);
@@ -515,7 +521,8 @@ TEST_F(ScriptedPlayerTest, InitActionsRunOnceBeforeTimelineInstancesTakeTheirReg
     Player().Load(m.Build());
     Player().RunFrame();
     Player().RunFrame();  // back on frame 1: the init actions do not run again
-    EXPECT_EQ(lines, (std::vector<std::string>{"init", "construct", "ctor", "frame ", "C", "frame ", "C"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"init", "construct C", "ctor handler", "frame ", "C", "frame ",
+                                               "C"}));
 }
 
 TEST_F(ScriptedPlayerTest, DrawnContentSizesTheClipAndGoesWithItsCopies) {
