@@ -187,8 +187,10 @@ void InstallObjectBuiltins(Vm& vm) {
         if (name.empty()) return Value::Bool(false);
         if (ctor) {
             v.m_registeredClasses[name] = ctor;
-        } else {
+        } else if (c.Arg(1).IsNull()) {
             v.m_registeredClasses.erase(name);
+        } else {
+            return Value::Bool(false);  // anything else leaves the registration as it was
         }
         return Value::Bool(true);
     });

@@ -264,6 +264,39 @@ TEST_F(ClipTest, AttachMovieAppliesRegisteredClassAndInitObject) {
     EXPECT_NE(vm.RegisteredClass("ball"), nullptr);
 }
 
+TEST_F(ClipTest, RegisterClassTakesAFunctionDropsOnNullAndRefusesTheRest) {
+    Asm define;
+    define.Function("Ball", {}, Asm());
+    Run(define, root);
+    Object* ball = vm.Get(vm.RootObject(), "Ball").AsObject();
+    const struct {
+        const char* name;
+        std::vector<P> reversedArgs;
+        const char* result;
+        bool registeredAfter;
+    } steps[] = {
+        {"a function", {P("Ball"), P("ball")}, "true", true},
+        {"no class", {P("ball")}, "false", true},
+        {"undefined", {P::Undef(), P("ball")}, "false", true},
+        {"a number", {P(1), P("ball")}, "false", true},
+        {"an empty name", {P("Ball"), P("")}, "false", true},
+        {"null", {P::Null(), P("ball")}, "true", false},
+    };
+    for (const auto& step : steps) {
+        host.lines.clear();
+        Asm code;
+        for (const P& arg : step.reversedArgs) {
+            code.Push({arg});
+            if (arg.k == P::K::Str && arg.s == "Ball") code.Do(Op::GetVariable);
+        }
+        code.Push({static_cast<int>(step.reversedArgs.size()), "Object"}).Do(Op::GetVariable);
+        code.Push({"registerClass"}).Do(Op::CallMethod).Do(Op::Trace);
+        Run(code, root);
+        EXPECT_EQ(host.lines, (Lines{step.result})) << step.name;
+        EXPECT_EQ(vm.RegisteredClass("ball"), step.registeredAfter ? ball : nullptr) << step.name;
+    }
+}
+
 TEST_F(ClipTest, DisplayMethodsConvertTheirArgumentsInOrder) {
     // Each argument is an object whose toString and valueOf trace its position.
     const struct {

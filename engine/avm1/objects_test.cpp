@@ -214,7 +214,9 @@ TEST(Objects, ProtoSlotIsWatchedAndDeletable) {
     EXPECT_EQ(vm.Get(o, "__proto__").AsObject(), base);
     EXPECT_EQ(vm.ToNumber(vm.Get(o, "inherited")), 1);
     EXPECT_TRUE(vm.Get(o, "__PROTO__").IsUndefined());  // case-sensitive from SWF 7
+    EXPECT_TRUE(vm.HasOwn(o, "__proto__"));             // an own slot, until deleted
     EXPECT_TRUE(vm.Delete(o, "__proto__"));
+    EXPECT_FALSE(vm.HasOwn(o, "__proto__"));
     EXPECT_TRUE(vm.Get(o, "__proto__").IsUndefined());
     EXPECT_TRUE(vm.Get(o, "inherited").IsUndefined());
     EXPECT_TRUE(vm.Get(o, "watch").IsUndefined());  // Object.prototype is gone too

@@ -335,6 +335,8 @@ void Vm::Set(Object* obj, std::string_view name, const Value& value) {
 
 bool Vm::HasOwn(Object* obj, std::string_view name) {
     if (!obj) return false;
+    // Every object holds its __proto__ itself until a script deletes it.
+    if (IsProtoName(name)) return !obj->ProtoValue().IsUndefined();
     return obj->FindOwn(name, m_version) || obj->HasNative(*this, name);
 }
 
