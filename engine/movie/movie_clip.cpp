@@ -9,18 +9,22 @@
 
 namespace velmora::movie {
 
-void ApplyPlacement(DisplayObject& object, const swf::PlaceObject& p) {
+void ApplyPlacement(DisplayObject& object, const swf::PlaceObject& p, bool creating) {
     Placement& place = object.place;
     if (p.matrix && !object.transformedByScript) place.matrix = *p.matrix;
     if (p.colorTransform && !object.transformedByScript) place.colorTransform = *p.colorTransform;
     if (p.ratio) place.ratio = *p.ratio;
-    if (p.name) place.name = *p.name;
-    if (p.clipDepth) place.clipDepth = *p.clipDepth;
     if (p.blendMode) place.blendMode = *p.blendMode;
     if (p.filters) place.filters = *p.filters;
     if (p.cacheAsBitmap) place.cacheAsBitmap = *p.cacheAsBitmap;
     if (p.visible) place.visible = *p.visible;
-    if (!p.clipActions.empty()) object.clipActions = p.clipActions;
+    // The name, the mask depth and the handlers come with the instance; later moves
+    // never change them.
+    if (creating) {
+        if (p.name) place.name = *p.name;
+        if (p.clipDepth) place.clipDepth = *p.clipDepth;
+        if (!p.clipActions.empty()) object.clipActions = p.clipActions;
+    }
     object.context.changed = true;
 }
 
@@ -42,6 +46,16 @@ constexpr double kStreamLeadSeconds = 0.5;
 const Timeline& EmptyTimeline() {
     static const Timeline kEmpty{1, std::vector<Frame>(1)};
     return kEmpty;
+}
+
+// A move naming another character swaps the picture of a shape, morph or static text
+// for another of its kind; anything else (sprites, buttons, fields) keeps its character
+// and only moves.
+bool SwapsCharacter(const MovieDefinition& definition, uint16_t from, uint16_t to) {
+    const Character* a = definition.Find(from);
+    const Character* b = definition.Find(to);
+    if (!a || !b || a->data.index() != b->data.index()) return false;
+    return a->AsShape() || a->AsMorph() || a->AsText();
 }
 
 }  // namespace
@@ -297,23 +311,34 @@ void MovieClip::ApplyFrame(uint16_t frame, bool entering) {
 
 void MovieClip::Apply(const swf::PlaceObject& p) {
     auto it = m_children.find(p.depth);
-    const bool exists = it != m_children.end();
-    if (p.characterId && (!p.move || !exists || it->second->characterId != *p.characterId)) {
-        if (!p.move && exists) return;  // a plain place never replaces what is there
-        // Replacing keeps the old transform and name.
-        std::string_view name = p.name ? std::string_view(*p.name)
-                                : exists ? std::string_view(it->second->place.name) : std::string_view();
-        auto object = CreateInstance(m_context, *p.characterId, p.depth, m_owner.nesting + 1, this, name);
+    if (it == m_children.end()) {
+        if (!p.characterId) return;
+        auto object = CreateInstance(m_context, *p.characterId, p.depth, m_owner.nesting + 1, this,
+                                     p.name ? std::string_view(*p.name) : std::string_view());
         if (!object) return;
-        if (exists) object->place = it->second->place;
-        ApplyPlacement(*object, p);
+        ApplyPlacement(*object, p, true);
         DisplayObject& placed = *object;
         m_children[p.depth] = std::move(object);
         Introduce(placed);
         return;
     }
-    // Moves reach only what the timeline itself still places; removals reach anything.
-    if (exists && p.move && it->second->fromTimeline && !it->second->swapped) ApplyPlacement(*it->second, p);
+    // A plain place never replaces what is there; moves reach only what the timeline
+    // itself still places (removals reach anything).
+    DisplayObject& existing = *it->second;
+    if (!p.move || !existing.fromTimeline || existing.swapped) return;
+    if (p.characterId && *p.characterId != existing.characterId &&
+        SwapsCharacter(*m_context.definition, existing.characterId, *p.characterId)) {
+        // The new picture keeps the old one's transform and name.
+        auto object = CreateInstance(m_context, *p.characterId, p.depth, m_owner.nesting + 1, this,
+                                     existing.place.name);
+        if (!object) return;
+        object->place = existing.place;
+        object->transformedByScript = existing.transformedByScript;
+        ApplyPlacement(*object, p, false);
+        it->second = std::move(object);
+        return;
+    }
+    ApplyPlacement(existing, p, false);
 }
 
 void MovieClip::QueueActions(uint16_t frame) {
@@ -346,14 +371,12 @@ void MovieClip::Rebuild(uint16_t target) {
             }
             const auto& p = std::get<swf::PlaceObject>(tag);
             auto it = wanted.find(p.depth);
-            if (p.characterId && (!p.move || it == wanted.end() || it->second.characterId != *p.characterId)) {
-                if (!p.move && it != wanted.end()) continue;
-                Entry entry;
-                entry.characterId = *p.characterId;
-                if (it != wanted.end()) entry.places = it->second.places;
-                entry.places.push_back(&p);
-                wanted[p.depth] = std::move(entry);
-            } else if (it != wanted.end() && p.move) {
+            if (it == wanted.end()) {
+                if (p.characterId) wanted[p.depth] = Entry{*p.characterId, {&p}};
+            } else if (p.move) {
+                if (p.characterId &&
+                    SwapsCharacter(*m_context.definition, it->second.characterId, *p.characterId))
+                    it->second.characterId = *p.characterId;
                 it->second.places.push_back(&p);
             }
         }
@@ -379,20 +402,26 @@ void MovieClip::Rebuild(uint16_t target) {
     for (auto& [depth, entry] : wanted) {
         auto existing = m_children.find(depth);
         if (existing != m_children.end()) {
-            if (existing->second->swapped || !existing->second->fromTimeline) continue;
-            // A kept instance keeps its name, whatever the timeline named it.
-            std::string name = std::move(existing->second->place.name);
-            existing->second->place = Placement{};
-            for (const auto* p : entry.places) ApplyPlacement(*existing->second, *p);
-            existing->second->place.name = std::move(name);
+            DisplayObject& kept = *existing->second;
+            if (kept.swapped || !kept.fromTimeline) continue;
+            // A kept instance takes the timeline's placement again, keeping what came with
+            // it (name, mask depth, handlers) and what a script set.
+            Placement place;
+            place.name = std::move(kept.place.name);
+            place.clipDepth = kept.place.clipDepth;
+            if (kept.transformedByScript) {
+                place.matrix = kept.place.matrix;
+                place.colorTransform = kept.place.colorTransform;
+            }
+            kept.place = std::move(place);
+            for (const auto* p : entry.places) ApplyPlacement(kept, *p, false);
             continue;
         }
-        std::string_view name;
-        for (const auto* p : entry.places)
-            if (p->name) name = *p->name;
-        auto object = CreateInstance(m_context, entry.characterId, depth, m_owner.nesting + 1, this, name);
+        const swf::PlaceObject& creation = *entry.places.front();
+        auto object = CreateInstance(m_context, entry.characterId, depth, m_owner.nesting + 1, this,
+                                     creation.name ? std::string_view(*creation.name) : std::string_view());
         if (!object) continue;
-        for (const auto* p : entry.places) ApplyPlacement(*object, *p);
+        for (const auto* p : entry.places) ApplyPlacement(*object, *p, p == &creation);
         DisplayObject& placed = *object;
         m_children[depth] = std::move(object);
         Introduce(placed);

@@ -123,8 +123,8 @@ private:
     std::unique_ptr<Stream> m_stream;
 };
 
-// Applies a PlaceObject's fields to an instance.
-void ApplyPlacement(DisplayObject& object, const swf::PlaceObject& place);
+// Applies a PlaceObject's fields to an instance: the one `creating` it, or a later move.
+void ApplyPlacement(DisplayObject& object, const swf::PlaceObject& place, bool creating);
 
 // Calls `visit` for every instance under `list` (depth order, parents before children).
 void ForEachInstance(DisplayList& list, const std::function<void(DisplayObject&)>& visit);

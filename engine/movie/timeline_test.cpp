@@ -162,6 +162,70 @@ TEST(Timeline, GoingBackKeepsInstancesPlacedEarlier) {
     EXPECT_EQ(player.Root()->Children().at(1)->place.matrix.tx, 200);
 }
 
+TEST(Timeline, GoingBackKeepsTheTransformAScriptGave) {
+    Player player;
+    player.Load(CountingMovie());
+    DisplayObject& square = *player.Root()->Children().at(1);
+    square.place.matrix.tx = 777;
+    square.place.colorTransform.aMul = 0.5f;
+    square.transformedByScript = true;
+    player.GotoFrame(5);
+    player.GotoFrame(2);
+    ASSERT_EQ(player.Root()->Children().at(1).get(), &square);
+    EXPECT_EQ(square.place.matrix.tx, 777);
+    EXPECT_EQ(square.place.colorTransform.aMul, 0.5f);
+}
+
+TEST(Timeline, AMoveNamingAnotherCharacterSwapsOnlyAGraphicOfItsKind) {
+    // Shapes 1 and 2, sprites 3 and 4. Frame 1 places `from` named "first"; frame 2 moves
+    // depth 1 naming `to`, another name and a new position; frame 3 changes nothing.
+    const struct {
+        const char* name;
+        uint16_t from, to;
+        bool swapped;
+    } cases[] = {
+        {"shape to shape", 1, 2, true},
+        {"sprite to sprite", 3, 4, false},
+        {"shape to sprite", 1, 3, false},
+        {"sprite to shape", 3, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        swfgen::MovieBuilder m(8, {0, 2000, 0, 2000}, 10);
+        m.DefineShape(1, Square({255, 0, 0, 255}));
+        m.DefineShape(2, Square({0, 0, 255, 255}));
+        for (uint16_t id : {3, 4}) {
+            swfgen::TagList sprite = m.NewSprite();
+            sprite.ShowFrame();
+            m.DefineSprite(id, sprite);
+        }
+        swf::PlaceObject place = swfgen::Placement(c.from, 1);
+        place.name = "first";
+        m.Place(place);
+        m.ShowFrame();
+        swf::PlaceObject move = swfgen::Placement(c.to, 1, At(50, 0));
+        move.move = true;
+        move.name = "second";
+        m.Place(move);
+        m.ShowFrame();
+        m.ShowFrame();
+        Player player;
+        player.Load(m.Build());
+        const uint64_t original = player.Root()->Children().at(1)->serial;
+        player.RunFrame();
+        for (const char* step : {"stepping forward", "going back to it"}) {
+            SCOPED_TRACE(step);
+            const DisplayObject& now = *player.Root()->Children().at(1);
+            EXPECT_EQ(now.characterId, c.swapped ? c.to : c.from);
+            EXPECT_EQ(now.serial == original, !c.swapped);
+            EXPECT_EQ(now.place.name, "first");  // a move never renames
+            EXPECT_EQ(now.place.matrix.tx, 50);
+            player.RunFrame();
+            player.GotoFrame(2);
+        }
+    }
+}
+
 TEST(Timeline, RemovedObjectsAreGoneAndComeBackOnLoop) {
     Player player;
     player.Load(swfgen::FindSample("timeline")->build(swf::Compression::None));
