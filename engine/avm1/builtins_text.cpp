@@ -273,17 +273,28 @@ void InstallTextFieldMethods(Vm& vm, Object* tf) {
     });
 }
 
-Value FocusValue(Vm& vm, ClipId clip) { return clip ? Value::Obj(vm.ObjectForClip(clip)) : Value::Null(); }
+// Text fields and buttons take the focus; a movie clip when focusEnabled is set or
+// when it acts as a button.
+bool Focusable(Vm& vm, ClipObject* clip) {
+    if (clip->DisplayKind() != ClipKind::MovieClip) return true;
+    if (vm.ToBool(vm.Get(clip, "focusEnabled"))) return true;
+    for (const char* handler :
+         {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
+        if (vm.Get(clip, handler).AsObject()) return true;
+    return false;
+}
 
 void InstallSelection(Vm& vm) {
     Object* selection = vm.NewObject();
     vm.Global()->Define("Selection", Value::Obj(selection));
+    vm.Protos().selection = selection;
     vm.Method(selection, "getFocus", [](Vm& v, CallContext&) -> Value {
         DisplayHost* d = v.Display();
         ClipId focus = d ? d->Focus() : kNoClip;
         return focus ? Value::String(v.TargetPath(focus)) : Value::Null();
     });
-    vm.Method(selection, "setFocus", [selection](Vm& v, CallContext& c) -> Value {
+    // The player tells the focus handlers (Vm::FocusChanged) as the focus moves.
+    vm.Method(selection, "setFocus", [](Vm& v, CallContext& c) -> Value {
         DisplayHost* d = v.Display();
         if (!d || c.args.empty()) return Value::Bool(false);
         Value target = c.args[0];
@@ -293,16 +304,10 @@ void InstallSelection(Vm& vm) {
             if (!o && target.IsString()) o = v.ResolvePath(v.RootObject(), target.AsString(), nullptr);
             ClipObject* clip = o ? v.Redirect(o)->AsClip() : nullptr;
             next = clip ? v.LiveClip(clip) : kNoClip;
-            if (!next) return Value::Bool(false);
+            if (!next || (next != d->Focus() && !Focusable(v, v.ObjectForClip(next))))
+                return Value::Bool(false);
         }
-        const ClipId old = d->Focus();
-        if (old == next) return Value::Bool(true);
         d->SetFocus(next);
-        Value oldValue = FocusValue(v, old), newValue = FocusValue(v, next);
-        if (old) v.CallMethod(oldValue, "onKillFocus", std::span<const Value>(&newValue, 1));
-        if (next) v.CallMethod(newValue, "onSetFocus", std::span<const Value>(&oldValue, 1));
-        Value args[3] = {Value::String("onSetFocus"), oldValue, newValue};
-        v.CallMethod(Value::Obj(selection), "broadcastMessage", args);
         return Value::Bool(true);
     });
     auto index = [](int which) {
@@ -315,9 +320,10 @@ void InstallSelection(Vm& vm) {
     vm.Method(selection, "getBeginIndex", index(0));
     vm.Method(selection, "getEndIndex", index(1));
     vm.Method(selection, "getCaretIndex", index(2));
+    // Both ends are needed; the caret goes to the second.
     vm.Method(selection, "setSelection", [](Vm& v, CallContext& c) -> Value {
-        if (DisplayHost* d = v.Display(); d && !c.args.empty())
-            d->SetSelection(v.ToInt32(c.Arg(0)), c.args.size() > 1 ? v.ToInt32(c.args[1]) : v.ToInt32(c.Arg(0)));
+        if (DisplayHost* d = v.Display(); d && c.args.size() >= 2)
+            d->SetSelection(v.ToInt32(c.args[0]), v.ToInt32(c.args[1]));
         return {};
     });
     MakeBroadcaster(vm, selection);

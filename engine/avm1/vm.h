@@ -60,6 +60,9 @@ public:
     // The movie is removing a clip (call while it is still in the display list, so
     // its path is known): its script object lets go of it.
     void ClipRemoved(ClipId clip);
+    // The keyboard focus moved: the old holder hears onKillFocus, the new one onSetFocus,
+    // then Selection's listeners onSetFocus (kNoClip: none).
+    void FocusChanged(ClipId oldFocus, ClipId newFocus);
     // Object.registerClass: the constructor for a linkage name, or nullptr.
     FunctionObject* RegisteredClass(std::string_view linkageId) const;
     // The host's answer to a RequestData (ok false: it failed): calls onData on the
@@ -138,6 +141,7 @@ public:
         Object* button = nullptr;
         Object* textField = nullptr;
         Object* textFormat = nullptr;
+        Object* selection = nullptr;  // not a prototype: the object focus changes broadcast from
     };
     Prototypes& Protos() { return m_protos; }
 

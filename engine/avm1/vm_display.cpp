@@ -61,6 +61,20 @@ void Vm::ClipRemoved(ClipId clip) {
     m_clipObjects.erase(it);
 }
 
+void Vm::FocusChanged(ClipId oldFocus, ClipId newFocus) {
+    auto value = [this](ClipId clip) {
+        return clip && m_display && m_display->IsAlive(clip) ? Value::Obj(ObjectForClip(clip))
+                                                             : Value::Null();
+    };
+    const Value oldValue = value(oldFocus), newValue = value(newFocus);
+    Guarded([&] {
+        if (!oldValue.IsNull()) CallMethod(oldValue, "onKillFocus", std::span<const Value>(&newValue, 1));
+        if (!newValue.IsNull()) CallMethod(newValue, "onSetFocus", std::span<const Value>(&oldValue, 1));
+        const Value args[3] = {Value::String("onSetFocus"), oldValue, newValue};
+        if (m_protos.selection) CallMethod(Value::Obj(m_protos.selection), "broadcastMessage", args);
+    });
+}
+
 ClipId Vm::LiveClip(ClipObject* obj) {
     if (!obj || !m_display) return kNoClip;
     if (obj->Clip()) return m_display->IsAlive(obj->Clip()) ? obj->Clip() : kNoClip;

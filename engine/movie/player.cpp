@@ -280,6 +280,9 @@ void Player::RunQueuedActions() {
     m_context.queue.clear();
     m_context.runNext = kNotRunning;
     m_draining = false;
+    // The focus goes with an instance the timeline took away.
+    const DisplayObject* focused = FindInstance(m_focus);
+    if (m_focus && (!focused || focused->retired)) SetFocus(0);
     if (m_callbacks.actionsRan) m_callbacks.actionsRan();
 }
 

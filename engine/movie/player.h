@@ -37,6 +37,8 @@ struct PlayerCallbacks {
     std::function<bool(uint64_t serial)> hasUnloadMethod;
     // Typing changed a text field's text.
     std::function<void(uint64_t serial)> textChanged;
+    // The keyboard focus moved (serials, 0 for none); the old holder is still in place.
+    std::function<void(uint64_t oldFocus, uint64_t newFocus)> focusChanged;
     // After each Advance and each RunFrame: time for timers and housekeeping.
     std::function<void()> ticked;
     // Every action queued so far has run (the end of a frame's or an event's scripts).
@@ -137,9 +139,13 @@ public:
     void TypeChar(char32_t codePoint);
     bool IsKeyDown(uint8_t keyCode) const { return m_keysDown.test(keyCode); }
     // The instance with the keyboard focus (serial, 0 for none); a click on a selectable
-    // text field focuses it.
+    // text field focuses it. A text field taking the focus selects all its text once the
+    // focus handlers have run; a button or clip given it plays its roll over, one losing
+    // it its roll out, even when it keeps it.
     uint64_t Focus() const { return m_focus; }
     void SetFocus(uint64_t serial);
+    // Whether the focus is on `object` or inside it.
+    bool FocusWithin(const DisplayObject& object);
     uint8_t LastKey() const { return m_lastKey; }
 
     // For the script VM.
@@ -170,6 +176,7 @@ private:
     size_t SelectingIndex(double x, double y);  // the character under a pixel, in that field
     bool EditFocusedField(uint8_t keyCode);
     text::EditText* FocusedField();
+    void QueueFocusRoll(uint64_t serial, uint32_t event);
 
     audio::Mixer m_mixer;
     std::unique_ptr<audio::Mp3Decoder> m_mp3;

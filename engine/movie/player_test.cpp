@@ -314,5 +314,37 @@ TEST(Player, TimelineEventsRunInThePlayersOrder) {
                          0x25, 0x15, 0xF4}));                                   // unload, none entering
 }
 
+TEST(Player, TheFocusSelectsAFieldsTextAndLeavesWithTheTimelinesRemoval) {
+    swfgen::MovieBuilder m(8, {0, 4000, 0, 3000}, 12);
+    swf::EditTextDef def;
+    def.bounds = {0, 2000, 0, 400};
+    def.initialText = "abc";
+    m.DefineEditText(1, def);
+    m.Place(1, 1);
+    m.ShowFrame();
+    m.Remove(1);
+    m.ShowFrame();
+    Player player;
+    std::vector<std::pair<uint64_t, uint64_t>> changes;
+    PlayerCallbacks callbacks;
+    callbacks.focusChanged = [&](uint64_t from, uint64_t to) {
+        // The handlers run before the field selects its text.
+        const DisplayObject* focused = player.FindInstance(to);
+        EXPECT_FALSE(focused && focused->editText->HasSelection());
+        changes.emplace_back(from, to);
+    };
+    player.SetCallbacks(callbacks);
+    player.Load(m.Build());
+    DisplayObject* field = player.Root()->Children().at(1).get();
+    player.SetFocus(field->serial);
+    EXPECT_EQ(field->editText->SelectionBegin(), 0u);
+    EXPECT_EQ(field->editText->SelectionEnd(), 3u);
+    player.SetFocus(field->serial);  // no change, no call
+    const uint64_t serial = field->serial;
+    player.RunFrame();
+    EXPECT_EQ(player.Focus(), 0u);
+    EXPECT_EQ(changes, (std::vector<std::pair<uint64_t, uint64_t>>{{0, serial}, {serial, 0}}));
+}
+
 }  // namespace
 }  // namespace velmora::movie

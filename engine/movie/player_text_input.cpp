@@ -46,12 +46,32 @@ DisplayObject* Player::FieldAt(double x, double y, Matrix& toField) {
     return FindField(m_root->clip->Children(), StageToPixels(m_lastWidth, m_lastHeight), x, y, toField);
 }
 
+void Player::QueueFocusRoll(uint64_t serial, uint32_t event) {
+    DisplayObject* o = FindInstance(serial);
+    const bool buttonLike = o && (o->clip || (o->character && o->character->AsButton()));
+    if (buttonLike)
+        m_context.queue.push_back(
+            {serial, {}, m_context.definition->header.version, ActionSource::ClipMethod, event});
+}
+
 void Player::SetFocus(uint64_t serial) {
+    QueueFocusRoll(m_focus, swf::kClipRollOut);
+    QueueFocusRoll(serial, swf::kClipRollOver);
     if (serial == m_focus) return;
-    if (text::EditText* old = FocusedField()) old->SetFocused(false);
+    const uint64_t old = m_focus;
+    if (text::EditText* field = FocusedField()) field->SetFocused(false);
     m_focus = serial;
     if (text::EditText* field = FocusedField()) field->SetFocused(true);
     m_context.changed = true;
+    if (m_callbacks.focusChanged) m_callbacks.focusChanged(old, serial);
+    text::EditText* field = m_focus == serial ? FocusedField() : nullptr;
+    if (field && field->selectable) field->SetSelection(0, field->Length());
+}
+
+bool Player::FocusWithin(const DisplayObject& object) {
+    for (DisplayObject* o = FindInstance(m_focus); o; o = o->parent ? &o->parent->Owner() : nullptr)
+        if (o == &object) return true;
+    return false;
 }
 
 size_t Player::SelectingIndex(double x, double y) {

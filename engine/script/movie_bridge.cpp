@@ -124,8 +124,19 @@ ClipId MovieBridge::Duplicate(ClipId clip, std::string_view name, int depth) {
 // Only script depths can be removed; the player ignores removal of timeline instances
 // and of the few topmost depths.
 void MovieBridge::Remove(ClipId clip) {
-    movie::DisplayObject* o = Find(clip);
-    if (!o || !o->parent || o->button || o->depth < kDepthOffset || o->depth - kDepthOffset > kMaxRemovableDepth) return;
+    auto removable = [this, clip]() -> movie::DisplayObject* {
+        movie::DisplayObject* o = Find(clip);
+        const bool scripted = o && o->parent && !o->button && o->depth >= kDepthOffset &&
+                              o->depth - kDepthOffset <= kMaxRemovableDepth;
+        return scripted ? o : nullptr;
+    };
+    movie::DisplayObject* o = removable();
+    if (!o) return;
+    if (m_player.FocusWithin(*o)) {
+        // The focus handlers run while the clip is still in place; they may have removed it.
+        m_player.SetFocus(0);
+        if (!(o = removable())) return;
+    }
     o->parent->RemoveAt(o->depth);  // the player tells the VM before the clip goes
 }
 

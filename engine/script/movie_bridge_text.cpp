@@ -305,7 +305,7 @@ ClipId MovieBridge::Focus() { return Find(m_player.Focus()) ? m_player.Focus() :
 void MovieBridge::GetSelection(int& begin, int& end, int& caret) {
     begin = end = caret = -1;
     EditText* f = Field(Focus());
-    if (!f) return;
+    if (!f || !f->HasSelection()) return;
     begin = static_cast<int>(f->SelectionBegin());
     end = static_cast<int>(f->SelectionEnd());
     caret = static_cast<int>(f->Caret());

@@ -143,6 +143,10 @@ void ScriptedPlayer::SetCallbacks(movie::PlayerCallbacks callbacks) {
         if (m_vm && !m_stopped) m_bridge.FieldEdited(serial);
         if (m_owner.textChanged) m_owner.textChanged(serial);
     };
+    callbacks.focusChanged = [this](uint64_t oldFocus, uint64_t newFocus) {
+        if (m_vm && !m_stopped) m_vm->FocusChanged(oldFocus, newFocus);
+        if (m_owner.focusChanged) m_owner.focusChanged(oldFocus, newFocus);
+    };
     m_player.SetCallbacks(std::move(callbacks));
 }
 

@@ -118,6 +118,7 @@ void EditText::ReplaceText(size_t begin, size_t end, std::string_view utf8) {
     std::u16string inserted = Normalised(utf8);
     m_text.Replace(begin, end, inserted, format);
     m_anchor = m_caret = begin + inserted.size();
+    m_selected = true;
     Changed();
 }
 
@@ -225,6 +226,7 @@ void EditText::SetHScroll(int32_t px) {
 void EditText::SetSelection(size_t begin, size_t end) {
     m_anchor = std::min(begin, m_text.Length());
     m_caret = std::min(end, m_text.Length());
+    m_selected = true;
     ++version;
 }
 
@@ -266,6 +268,7 @@ bool EditText::Type(char32_t c) {
     std::u16string s = One(c);
     m_text.Replace(begin, end, s, format);
     m_anchor = m_caret = begin + s.size();
+    m_selected = true;
     Changed();
     return true;
 }
@@ -276,6 +279,7 @@ bool EditText::Key(EditKey key, bool shift) {
     auto move = [&](size_t to) {
         m_caret = std::min(to, length);
         if (!shift) m_anchor = m_caret;
+        m_selected = true;
         ScrollToCaret();
         ++version;
         return true;
@@ -292,6 +296,7 @@ bool EditText::Key(EditKey key, bool shift) {
         if (from == to) return false;
         m_text.Replace(from, to, u"", m_newFormat);
         m_anchor = m_caret = from;
+        m_selected = true;
         Changed();
         return true;
     }
@@ -390,6 +395,8 @@ void EditText::SelectWordAt(size_t index) {
 void EditText::SetFocused(bool focused) {
     if (m_focused == focused) return;
     m_focused = focused;
+    // Leaving the field drops its selection; the next focus makes a new one.
+    if (!focused) m_selected = false;
     ++version;
 }
 

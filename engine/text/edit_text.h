@@ -69,7 +69,9 @@ public:
     void SetHScroll(int32_t px);
     double MaxHScroll();
 
-    // Selection and caret, in UTF-16 units.
+    // Selection and caret, in UTF-16 units. A field has no selection until one is set or
+    // the caret moves, nor after it loses the focus; the positions still serve replaceSel.
+    bool HasSelection() const { return m_selected; }
     size_t SelectionBegin() const { return std::min(m_anchor, m_caret); }
     size_t SelectionEnd() const { return std::max(m_anchor, m_caret); }
     size_t Caret() const { return m_caret; }
@@ -129,6 +131,7 @@ private:
     int m_scroll = 1;
     double m_hscroll = 0;
     size_t m_anchor = 0, m_caret = 0;
+    bool m_selected = false;
     bool m_focused = false;
 };
 

@@ -151,6 +151,20 @@ TEST(EditText, ScrollingAndAutoSize) {
     EXPECT_EQ(box.yMax - box.yMin, 14 * 20);
 }
 
+TEST(EditText, TheSelectionLastsUntilTheFocusLeaves) {
+    EditText f = InputField();
+    f.SetText("abcd");
+    EXPECT_FALSE(f.HasSelection());
+    f.SetFocused(true);
+    EXPECT_FALSE(f.HasSelection());  // the focus alone makes none
+    f.SetSelection(1, 3);
+    EXPECT_TRUE(f.HasSelection());
+    f.SetFocused(false);
+    EXPECT_FALSE(f.HasSelection());
+    f.ReplaceSelection("-");  // replaceSel still works where the selection was
+    EXPECT_EQ(f.Text(), "a-d");
+}
+
 TEST(EditText, ScrollPositionsClampAsWrappedIndices) {
     FixedFont font;
     EditText lines = InputField(104, 24);  // five lines, two in view: scroll 1 to 4
