@@ -140,6 +140,27 @@ void InstallMovieClip(Vm& vm, Object* mc) {
         ClipId other = ClipArg(v, c, 0);
         return Value::Bool(other && d.HitTestClip(clip, other));
     });
+    // setMask(clip or path): true when it names a clip; null or undefined take the mask
+    // away; anything else changes nothing.
+    ClipMethod(vm, mc, "setMask", [](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) -> Value {
+        if (c.args.empty()) return {};
+        const Value& arg = c.args[0];
+        if (arg.IsNullish()) {
+            d.SetMask(clip, kNoClip);
+            return Value::Bool(true);
+        }
+        Object* o = arg.AsObject();
+        if (!o) {
+            const ClipId parent = d.Parent(clip);
+            Object* base = v.ObjectForClip(parent ? parent : clip);
+            o = v.ResolvePath(base, v.ToString(arg), c.thisValue.AsObject());
+        }
+        ClipObject* maskObject = o ? v.Redirect(o)->AsClip() : nullptr;
+        const ClipId mask = maskObject ? v.LiveClip(maskObject) : kNoClip;
+        if (!mask || mask == clip) return Value::Bool(false);
+        d.SetMask(clip, mask);
+        return Value::Bool(true);
+    });
     ClipMethod(vm, mc, "getBounds", [](Vm& v, CallContext& c, DisplayHost& d, ClipId clip) {
         ClipId space = c.args.empty() ? clip : ClipArg(v, c, 0);
         if (!space) return Value();

@@ -305,7 +305,7 @@ const char* BlendModeName(BlendMode mode) {
     return kNames[static_cast<int>(mode) - 1];
 }
 
-// blendMode, filters and cacheAsBitmap of display objects.
+// blendMode, filters, cacheAsBitmap and scrollRect of display objects.
 void InstallEffectAccessors(Vm& vm, Object* proto) {
     constexpr uint16_t kFlags = kDontEnum | kDontDelete | kOnlySwf8Up;
     auto effects = [](Vm& v, const Value& self, DisplayEffects& out) {
@@ -340,6 +340,23 @@ void InstallEffectAccessors(Vm& vm, Object* proto) {
             e.cacheAsBitmap = v.ToBool(c.Arg(0));
             v.Display()->SetEffects(clip, e);
         }
+        return Value();
+    }, kFlags);
+    // A Rectangle made anew for each read; a value without the fields takes the rectangle away.
+    DefineAccessor(vm, proto, "scrollRect", [effects](Vm& v, CallContext& c) {
+        DisplayEffects e;
+        if (!effects(v, c.thisValue, e) || !e.scrollRect) return Value();
+        const Bounds& r = *e.scrollRect;
+        return MakeRectangle(v, {r.xMin, r.yMin, r.xMax - r.xMin, r.yMax - r.yMin});
+    }, [effects](Vm& v, CallContext& c) {
+        DisplayEffects e;
+        ClipId clip = effects(v, c.thisValue, e);
+        if (!clip) return Value();
+        RectValues r;
+        e.scrollRect.reset();
+        if (ReadRectangle(v, c.Arg(0), r) && std::isfinite(r.x + r.y + r.width + r.height))
+            e.scrollRect = Bounds{r.x, r.y, r.x + r.width, r.y + r.height};
+        v.Display()->SetEffects(clip, e);
         return Value();
     }, kFlags);
     // Scripts get copies: changing an element of the array changes nothing until it is set again.

@@ -81,6 +81,7 @@ struct DisplayEffects {
     BlendMode blendMode = BlendMode::Normal;
     std::vector<Filter> filters;
     bool cacheAsBitmap = false;
+    std::optional<Bounds> scrollRect;  // pixels
 };
 
 class DisplayHost {
@@ -152,6 +153,8 @@ public:
 
     // Blend mode, filters and bitmap caching (blendMode, filters, cacheAsBitmap).
     virtual bool GetEffects(ClipId, DisplayEffects&) { return false; }
+    // setMask: `mask` (kNoClip: none) clips `clip` and is no longer drawn itself.
+    virtual void SetMask(ClipId, ClipId) {}
     virtual void SetEffects(ClipId, const DisplayEffects&) {}
 
     // Text fields and any other named native property ("text", "textColor", ...).

@@ -5,6 +5,7 @@
 
 #include "engine/movie/movie_clip.h"
 #include "engine/movie/text_field_render.h"
+#include "engine/raster/renderer.h"
 
 namespace velmora::movie {
 
@@ -79,6 +80,25 @@ void DisplayObject::SetButtonPhase(ButtonPhase phase) {
         buttonChildren.emplace(rec.depth, std::move(child));
     }
     context.changed = true;
+}
+
+const Shape* DisplayObject::ScrollRectShape() {
+    if (!scrollRect) return nullptr;
+    const int32_t w = scrollRect->xMax - scrollRect->xMin, h = scrollRect->yMax - scrollRect->yMin;
+    if (!m_scrollShape || m_scrollShape->bounds.xMax != w || m_scrollShape->bounds.yMax != h) {
+        m_scrollShape = std::make_shared<const Shape>(raster::RectangleShape(w, h, FillStyle{}));
+    }
+    return m_scrollShape.get();
+}
+
+Matrix MatrixToRoot(DisplayObject& o) {
+    Matrix m;
+    for (DisplayObject* p = &o;;) {
+        DisplayObject* container = p->button ? p->button : p->parent ? &p->parent->Owner() : nullptr;
+        if (!container) return m;
+        m = p->place.matrix * m;
+        p = container;
+    }
 }
 
 bool InvertMatrix(const Matrix& m, Matrix& out) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -151,15 +152,27 @@ struct DisplayObject {
     std::unique_ptr<Drawing> drawing;  // made by the first drawing-API call
     ButtonPhase buttonPhase = ButtonPhase::Up;
     std::unique_ptr<text::EditText> editText;  // text fields
+    // setMask: the instance whose coverage clips this one, and the one this one clips (serials,
+    // 0: none). An instance masking a live one is not drawn itself.
+    uint64_t maskSerial = 0, maskOf = 0;
+    // scrollRect: only this part of the content shows, its corner at the instance's origin.
+    std::optional<RectTwips> scrollRect;
+    // The scroll rectangle as a shape at the origin, for clipping; nullptr without one.
+    const Shape* ScrollRectShape();
     DisplayList buttonChildren;       // records shown in the current phase
 
 private:
     std::shared_ptr<const Shape> m_morph;
+    std::shared_ptr<const Shape> m_scrollShape;
     uint16_t m_morphRatio = 0;
     std::unique_ptr<const text::TextPicture> m_text;
     uint64_t m_textVersion = 0;
     RectTwips m_textBox;
 };
+
+// Instance twips -> its root's twips (the root's own placement left out); a button's state
+// instances sit in the button.
+Matrix MatrixToRoot(DisplayObject& o);
 
 // The inverse of an affine matrix; false when it has none.
 bool InvertMatrix(const Matrix& m, Matrix& out);

@@ -15,11 +15,29 @@ namespace {
 struct Build {
     DrawList& out;
     double stageScale;  // device pixels per stage pixel, for filter sizes
-    int layers = 0;     // open layers around the object being added
+    Matrix rootToPixels;  // for masks set by script, which may sit anywhere under the root
+    int layers = 0;       // open layers around the object being added
 };
 
 void AddObject(DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentCx, bool inMask,
                int spread, Build& build);
+
+// The live instance `serial` names, if its `back` member names `object` in turn.
+DisplayObject* Paired(const DisplayObject& object, uint64_t serial, uint64_t DisplayObject::*back) {
+    if (!serial) return nullptr;
+    auto it = object.context.live.find(serial);
+    return it != object.context.live.end() && it->second->*back == object.serial ? it->second : nullptr;
+}
+
+// A mask set by script shows only as the clip of the instance it masks.
+bool IsScriptMask(const DisplayObject& object) {
+    return Paired(object, object.maskOf, &DisplayObject::maskSerial) != nullptr;
+}
+
+// The live mask a script gave the instance, or nullptr.
+DisplayObject* ScriptMaskOf(const DisplayObject& object) {
+    return Paired(object, object.maskSerial, &DisplayObject::maskOf);
+}
 
 // Inside a mask's own content every shape only adds coverage: clip depths there do not
 // open further masks. `spread` is how far enclosing filters carry a change of any pixel.
@@ -32,8 +50,9 @@ void AddList(DisplayList& list, const Matrix& toPixels, const ColorTransform& cx
             out.push_back({DrawCommand::Op::PopMask});
             masks.pop_back();
         }
-        if (!object->place.visible || object->retired) continue;
-        if (object->place.clipDepth > 0 && !inMask) {
+        if (!object->place.visible || object->retired || IsScriptMask(*object)) continue;
+        // A mask set by script takes the place of the timeline's clip depth.
+        if (object->place.clipDepth > 0 && !inMask && !ScriptMaskOf(*object)) {
             out.push_back({DrawCommand::Op::PushMask, object->serial});
             AddObject(*object, toPixels, cx, true, spread, build);
             out.push_back({DrawCommand::Op::BeginMasked, object->serial});
@@ -100,12 +119,61 @@ void AddContent(DisplayObject& object, const Matrix& m, const ColorTransform& cx
     if (!object.buttonChildren.empty()) AddList(object.buttonChildren, m, cx, inMask, spread, build);
 }
 
+// Shape commands of a scroll rectangle's clip, told apart from the instance's own shape.
+constexpr uint64_t kScrollClipKey = uint64_t{1} << 58;
+
+// The content, shifted and clipped by the instance's scroll rectangle if it has one
+// (within a mask's own content only shifted: masks there add coverage, they do not clip).
+void AddScrolledContent(DisplayObject& object, const Matrix& m, const ColorTransform& cx, bool inMask, int spread,
+                        Build& build) {
+    const Shape* clip = object.ScrollRectShape();
+    if (!clip) {
+        AddContent(object, m, cx, inMask, spread, build);
+        return;
+    }
+    const RectTwips& r = *object.scrollRect;
+    const Matrix shifted = m * Matrix{1, 0, 0, 1, static_cast<double>(-r.xMin), static_cast<double>(-r.yMin)};
+    if (inMask) {
+        AddContent(object, shifted, cx, inMask, spread, build);
+        return;
+    }
+    build.out.push_back({DrawCommand::Op::PushMask, object.serial});
+    DrawCommand c;
+    c.key = object.serial + kScrollClipKey;
+    c.shape = clip;
+    c.toPixels = m;
+    const raster::PixelRect b = raster::ShapePixelBounds(*clip, m);
+    c.bounds = {b.left - 1, b.top - 1, b.right + 1, b.bottom + 1};
+    build.out.push_back(c);
+    build.out.push_back({DrawCommand::Op::BeginMasked, object.serial});
+    AddContent(object, shifted, cx, inMask, spread, build);
+    build.out.push_back({DrawCommand::Op::PopMask});
+}
+
+void AddPlaced(DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentCx, bool inMask,
+               int spread, Build& build);
+
 void AddObject(DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentCx, bool inMask,
+               int spread, Build& build) {
+    DisplayObject* mask = inMask ? nullptr : ScriptMaskOf(object);
+    if (!mask) {
+        AddPlaced(object, parentMatrix, parentCx, inMask, spread, build);
+        return;
+    }
+    // The mask's coverage where it stands, whatever its place in the display list.
+    build.out.push_back({DrawCommand::Op::PushMask, mask->serial});
+    AddScrolledContent(*mask, build.rootToPixels * MatrixToRoot(*mask), ColorTransform{}, true, spread, build);
+    build.out.push_back({DrawCommand::Op::BeginMasked, mask->serial});
+    AddPlaced(object, parentMatrix, parentCx, inMask, spread, build);
+    build.out.push_back({DrawCommand::Op::PopMask});
+}
+
+void AddPlaced(DisplayObject& object, const Matrix& parentMatrix, const ColorTransform& parentCx, bool inMask,
                int spread, Build& build) {
     const Matrix m = parentMatrix * object.place.matrix;
     const ColorTransform cx = parentCx * object.place.colorTransform;
     if (inMask || !NeedsLayer(object.place)) {
-        AddContent(object, m, cx, inMask, spread, build);
+        AddScrolledContent(object, m, cx, inMask, spread, build);
         return;
     }
     // Alpha and erase work on the transparency of an enclosing layer; over the opaque
@@ -119,7 +187,7 @@ void AddObject(DisplayObject& object, const Matrix& parentMatrix, const ColorTra
     push.margin = raster::FilterMargin(object.place.filters, build.stageScale);
     build.out.push_back(push);
     ++build.layers;
-    AddContent(object, m, ColorTransform{}, false, spread + push.margin, build);
+    AddScrolledContent(object, m, ColorTransform{}, false, spread + push.margin, build);
     --build.layers;
     // The layer covers its content's bounds, which already allow for the effect's spread.
     raster::PixelRect area;
@@ -158,12 +226,15 @@ raster::PixelRect Intersection(const raster::PixelRect& a, const raster::PixelRe
 }
 
 void BuildDrawList(DisplayList& list, const Matrix& toPixels, const ColorTransform& cx, DrawList& out) {
-    Build build{out, StageScale(toPixels)};
+    Build build{out, StageScale(toPixels), toPixels};
     AddList(list, toPixels, cx, false, 0, build);
 }
 
 void BuildContentDrawList(DisplayObject& object, const Matrix& toPixels, const ColorTransform& cx, DrawList& out) {
-    Build build{out, StageScale(toPixels)};
+    // Masks elsewhere under the root are placed relative to the object drawn.
+    Matrix fromRoot;
+    if (!InvertMatrix(MatrixToRoot(object), fromRoot)) fromRoot = Matrix{};
+    Build build{out, StageScale(toPixels), toPixels * fromRoot};
     AddContent(object, toPixels, cx, false, 0, build);
 }
 

@@ -234,8 +234,9 @@ struct Renderer::Impl {
         : base(base), target(&base), quality(quality), bitmaps(std::move(bitmaps)),
           clip{0, 0, base.Width(), base.Height()} {}
 
+    bool Building() const { return depth > 0 && !masks[depth - 1].active; }
     uint8_t* BuildingMask() {
-        return depth > 0 && !masks[depth - 1].active ? masks[depth - 1].coverage.data() : nullptr;
+        return Building() ? masks[depth - 1].coverage.data() : nullptr;
     }
     size_t MaskBase() const { return layerDepth > 0 ? layers[layerDepth - 1].maskBase : 0; }
     const uint8_t* ActiveMask() const {
@@ -297,24 +298,11 @@ void Renderer::DrawShape(const Shape& shape, const Matrix& toPixels, const Color
 void Renderer::DrawBitmap(const Bitmap& bitmap, const Matrix& toPixels, const ColorTransform& cx, bool smooth) {
     if (bitmap.width <= 0 || bitmap.height <= 0) return;
     // A rectangle filled with the picture (borrowed for this call).
-    const int w = bitmap.width * 20, h = bitmap.height * 20;
-    Shape rect;
-    ShapeLayer layer;
     FillStyle fill;
     fill.kind = smooth ? FillKind::ClippedBitmap : FillKind::ClippedBitmapNearest;
     fill.image = std::shared_ptr<const Bitmap>(std::shared_ptr<const Bitmap>(), &bitmap);
     fill.matrix = {20, 0, 0, 20, 0, 0};
-    layer.fills.push_back(fill);
-    const std::pair<int, int> corners[] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    for (size_t i = 0; i < 4; ++i) {
-        ShapeEdge e;
-        e.x0 = corners[i].first, e.y0 = corners[i].second;
-        e.x1 = corners[(i + 1) % 4].first, e.y1 = corners[(i + 1) % 4].second;
-        e.fill0 = 1;
-        layer.edges.push_back(e);
-    }
-    rect.layers.push_back(std::move(layer));
-    rect.bounds = rect.edgeBounds = {0, w, 0, h};
+    const Shape rect = RectangleShape(bitmap.width * 20, bitmap.height * 20, fill);
     DrawShape(rect, toPixels, cx);
 }
 
@@ -369,14 +357,14 @@ void Renderer::Impl::DrawLayer(const ShapeLayer& layer, const Matrix& toPixels,
     if (toLayer) edgeLayer.Composite(*target, ActiveMask());
     toLayer = false;
 
+    // Masks are made of fills alone: the player leaves their strokes out.
+    if (BuildingMask()) return;
     for (uint32_t line = 1; line <= layer.lines.size(); ++line) {
         const LineStyle& style = layer.lines[line - 1];
-        if (!BuildingMask()) {
-            const bool ok = style.hasFill ? paint.Setup(style.fill, toPixels, cx, bitmaps, smooth)
-                                          : paint.Setup(FillStyle{FillKind::Solid, style.color},
-                                                        toPixels, cx, bitmaps, smooth);
-            if (!ok) continue;
-        }
+        const bool ok = style.hasFill ? paint.Setup(style.fill, toPixels, cx, bitmaps, smooth)
+                                      : paint.Setup(FillStyle{FillKind::Solid, style.color},
+                                                    toPixels, cx, bitmaps, smooth);
+        if (!ok) continue;
         StrokeLine(layer, line, toPixels);
         Emit(FillRule::NonZero);
     }
@@ -460,6 +448,8 @@ void Renderer::PushMask() {
         std::fill_n(level.coverage.data() + static_cast<size_t>(y) * s.base.Width() + s.clip.left,
                     s.clip.right - s.clip.left, uint8_t{0});
 }
+
+bool Renderer::BuildingMask() const { return m_impl->Building(); }
 
 void Renderer::BeginMasked() {
     Impl& s = *m_impl;

@@ -77,6 +77,8 @@ public:
     void PushMask();
     void BeginMasked();
     void PopMask();
+    // Between PushMask and BeginMasked: what is drawn now only adds to a mask.
+    bool BuildingMask() const;
 
     // Layers: what is drawn between PushLayer and PopLayer goes to an offscreen picture
     // that PopLayer puts back with the effect. `margin` is how far (pixels) the effect may
@@ -93,6 +95,9 @@ private:
 
 // True when the point (shape twips) lies inside any fill or stroke of the shape.
 bool HitTestShape(const Shape& shape, PointF pointTwips);
+
+// A rectangle from (0, 0) to (width, height) twips filled with `fill`.
+Shape RectangleShape(int32_t width, int32_t height, const FillStyle& fill);
 
 // Device-space bounds of a shape under a matrix, strokes included (for dirty regions).
 PixelRect ShapePixelBounds(const Shape& shape, const Matrix& toPixels);

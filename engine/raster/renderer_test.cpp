@@ -232,6 +232,28 @@ TEST(Renderer, MasksClipAndNest) {
     EXPECT_EQ(out.Row(1)[31], 0xFF0000FFu);
 }
 
+TEST(Renderer, MasksAreMadeOfFillsWithoutStrokes) {
+    Surface out(32, 32);
+    Renderer r(out, Quality::High, nullptr);
+    r.Clear(kWhite);
+    // A filled square 8..24 outlined by an 8 px line: the line reaches 4..28.
+    Shape outlined = RectShape(8 * kTwips, 8 * kTwips, 24 * kTwips, 24 * kTwips, kBlue);
+    outlined.layers[0].lines.push_back(Style(8 * kTwips));
+    for (ShapeEdge& e : outlined.layers[0].edges) e.line = 1;
+    r.PushMask();
+    EXPECT_TRUE(r.BuildingMask());
+    r.DrawShape(outlined, PixelScale(), {});
+    r.BeginMasked();
+    EXPECT_FALSE(r.BuildingMask());
+    r.DrawShape(RectShape(0, 0, 32 * kTwips, 32 * kTwips, kRed), PixelScale(), {});
+    r.PopMask();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;
+            ASSERT_EQ(out.Row(y)[x], inside ? 0xFFFF0000u : 0xFFFFFFFFu) << x << "," << y;
+        }
+}
+
 TEST(Renderer, ShapeBoundsCoverStrokesAndCurves) {
     Shape s = StrokeShape({{100, 100}, {300, 100}}, Style(80));
     s.layers[0].edges.push_back(Curve(300, 100, 600, 400, 300, 200, 0, 0, 1));

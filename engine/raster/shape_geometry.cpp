@@ -60,6 +60,22 @@ bool HitTestShape(const Shape& shape, PointF p) {
     return false;
 }
 
+Shape RectangleShape(int32_t width, int32_t height, const FillStyle& fill) {
+    Shape rect;
+    ShapeLayer& layer = rect.layers.emplace_back();
+    layer.fills.push_back(fill);
+    const std::pair<int32_t, int32_t> corners[] = {{0, 0}, {width, 0}, {width, height}, {0, height}};
+    for (size_t i = 0; i < 4; ++i) {
+        ShapeEdge e;
+        e.x0 = corners[i].first, e.y0 = corners[i].second;
+        e.x1 = corners[(i + 1) % 4].first, e.y1 = corners[(i + 1) % 4].second;
+        e.fill0 = 1;
+        layer.edges.push_back(e);
+    }
+    rect.bounds = rect.edgeBounds = {0, width, 0, height};
+    return rect;
+}
+
 PixelRect ShapePixelBounds(const Shape& shape, const Matrix& toPixels) {
     double minX = std::numeric_limits<double>::max(), minY = minX;
     double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;

@@ -11,15 +11,11 @@
 
 #include "engine/script/scripted_player.h"
 #include "engine/script/test_support.h"
-#include "tools/swfgen/movie_builder.h"
 
 namespace velmora::script {
 namespace {
 
-using test::Asm;
-using test::CallOn;
-using test::Op;
-using test::P;
+using namespace test;
 
 struct Probe {
     int x, y;
@@ -27,14 +23,10 @@ struct Probe {
     int tolerance;
 };
 
-// Renders a 200 x 100 pixel SWF 8 movie on white whose one frame runs `script`.
+// Renders the movie OneFrameOnWhite makes of `script`.
 raster::Surface Draw(const Asm& script) {
-    swfgen::MovieBuilder m(8, {0, 4000, 0, 2000}, 10);
-    m.SetBackground({255, 255, 255, 255});
-    m.DoAction(script.Bytes());
-    m.ShowFrame();
     ScriptedPlayer player;
-    player.GetPlayer().Load(m.Build());
+    player.GetPlayer().Load(test::OneFrameOnWhite(script));
     raster::Surface surface(200, 100);
     player.GetPlayer().Render(surface);
     return surface;

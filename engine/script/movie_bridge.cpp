@@ -248,11 +248,7 @@ void MovieBridge::GlobalToLocal(ClipId clip, double& x, double& y) {
     }
 }
 
-Matrix MovieBridge::GlobalMatrix(movie::DisplayObject* o) {
-    Matrix m;
-    for (; o && Container(o); o = Container(o)) m = o->place.matrix * m;
-    return m;
-}
+Matrix MovieBridge::GlobalMatrix(movie::DisplayObject* o) { return o ? movie::MatrixToRoot(*o) : Matrix{}; }
 
 bool MovieBridge::ContentBounds(movie::DisplayObject& o, const Matrix& m, Bounds& out) {
     bool any = false;
@@ -333,8 +329,23 @@ bool MovieBridge::HitTestClip(ClipId clip, ClipId other) {
 bool MovieBridge::GetEffects(ClipId clip, avm1::DisplayEffects& out) {
     movie::DisplayObject* o = Find(clip);
     if (!o) return false;
-    out = {o->place.blendMode, o->place.filters, o->place.cacheAsBitmap};
+    out = {o->place.blendMode, o->place.filters, o->place.cacheAsBitmap, std::nullopt};
+    if (const auto& r = o->scrollRect) out.scrollRect = Bounds{r->xMin / kTwips, r->yMin / kTwips, r->xMax / kTwips, r->yMax / kTwips};
     return true;
+}
+
+void MovieBridge::SetMask(ClipId clip, ClipId mask) {
+    movie::DisplayObject* o = Find(clip);
+    if (!o) return;
+    // Each mask clips one instance: the pairs it was part of come apart.
+    if (movie::DisplayObject* old = Find(o->maskSerial)) old->maskOf = 0;
+    o->maskSerial = 0;
+    if (movie::DisplayObject* m = Find(mask)) {
+        if (movie::DisplayObject* masked = Find(m->maskOf)) masked->maskSerial = 0;
+        m->maskOf = o->serial;
+        o->maskSerial = m->serial;
+    }
+    o->context.changed = true;
 }
 
 void MovieBridge::SetEffects(ClipId clip, const avm1::DisplayEffects& effects) {
@@ -342,6 +353,11 @@ void MovieBridge::SetEffects(ClipId clip, const avm1::DisplayEffects& effects) {
         o->place.blendMode = effects.blendMode;
         o->place.filters = effects.filters;
         o->place.cacheAsBitmap = effects.cacheAsBitmap;
+        o->scrollRect.reset();
+        if (const auto& r = effects.scrollRect) {
+            auto twips = [](double v) { return static_cast<int32_t>(std::clamp(std::round(v * kTwips), -1e9, 1e9)); };
+            o->scrollRect = RectTwips{twips(r->xMin), twips(r->xMax), twips(r->yMin), twips(r->yMax)};
+        }
         o->context.changed = true;
     }
 }

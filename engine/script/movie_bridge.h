@@ -65,6 +65,7 @@ public:
     std::shared_ptr<raster::BitmapBuffer> LoadBitmap(std::string_view linkageId) override;
     bool GetEffects(ClipId clip, avm1::DisplayEffects& out) override;
     void SetEffects(ClipId clip, const avm1::DisplayEffects& effects) override;
+    void SetMask(ClipId clip, ClipId mask) override;
     ColorTransform GetColorTransform(ClipId clip) override;
     void SetColorTransform(ClipId clip, const ColorTransform& transform) override;
     Matrix GetMatrix(ClipId clip) override;

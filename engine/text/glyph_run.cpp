@@ -103,6 +103,11 @@ void DrawTextPicture(raster::Renderer& renderer, const TextPicture& picture, con
             renderer.DrawShape(*piece.shape, toPixels * piece.matrix, cx * piece.tint);
         }
     };
+    // Within a mask's own drawing the glyphs only add coverage; no clip opens there.
+    if (renderer.BuildingMask()) {
+        draw(0, picture.pieces.size());
+        return;
+    }
     draw(0, clipFrom);
     if (clipFrom == picture.pieces.size()) return;
     renderer.PushMask();
